@@ -1,0 +1,37 @@
+// Everything one run of the program owns, passed to every operation: the machine it runs on,
+// the settings, the key tables, the entry store and view, and the main loop's buffers.
+// Tests build one on a headless machine and throw it away.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/key_table.h"
+#include "app/loop_state.h"
+#include "app/settings.h"
+#include "listing/entry_store.h"
+#include "listing/listing_view.h"
+#include "platform/dos/dos_state.h"
+#include "platform/pc98/function_key_table.h"
+#include "platform/pc98/machine.h"
+
+namespace kavri {
+
+inline constexpr int KEY_DEFINITIONS = 20;
+
+struct Program {
+  Program(pc98::Machine& m, dos::Dos& d) : machine(m), dos(d), keys(key_table()) {}
+
+  pc98::Machine& machine;
+  dos::Dos& dos;
+  Settings settings;
+  std::string program_dir;  // drive and directory of the program file, with the backslash
+  KeyTable keys;
+  pc98::FunctionKeyTable user_keys{}, browse_keys{}, command_keys{};
+  std::array<std::string, KEY_DEFINITIONS> key_definitions;  // from kavkey.def
+  EntryStore store;
+  ListingView view;
+  LoopState loop;
+};
+
+}  // namespace kavri

@@ -1,0 +1,24 @@
+// Key reading without waiting, the SHIFT test, the console mode and the interrupt handlers.
+#pragma once
+
+#include <cstdint>
+
+#include "app/program.h"
+
+namespace kavri {
+
+inline constexpr uint16_t KEY_ESC = 0x1B;
+inline constexpr uint16_t KEY_RET = 0x0D;
+inline constexpr uint16_t KEY_SPACE = 0x20;
+
+// INT 21h 06h DL=FFh: the next key code, 0 when none is waiting.
+uint16_t poll_key(Program& p);
+uint16_t wait_key(Program& p);
+void flush_keys(Program& p);
+// INT 18h AH=02h bit 0.
+bool shift_held(Program& p);
+void set_console_mode(Program& p, uint16_t handle, bool raw);
+void ignore_interrupt(Program& p, uint8_t vector);
+void install_critical_error_handler(Program& p);
+
+}  // namespace kavri

@@ -1,0 +1,27 @@
+// Cursor movement over the paged listing and the marks on files.
+#pragma once
+
+#include <cstdint>
+
+#include "app/program.h"
+
+namespace kavri {
+
+void cursor_up(Program& p);
+void cursor_step_up(Program& p);
+void cursor_down(Program& p);
+void cursor_step_down(Program& p);
+void cursor_left(Program& p);
+void cursor_right(Program& p);
+void page_back(Program& p);
+void page_forward(Program& p);
+void cursor_home(Program& p);
+void toggle_mark(Program& p);
+void set_all_marks(Program& p, bool mark);
+void reverse_marks(Program& p);
+bool any_marked(const Program& p);
+void adjust_marked_sum(Program& p, uint32_t size, int sign);
+void recompute_marked_sum(Program& p);
+void place_cursor_after_read(Program& p);
+
+}  // namespace kavri

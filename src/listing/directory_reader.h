@@ -1,0 +1,38 @@
+// Reading a directory into the entry store: "..", the subdirectories, then the files that
+// match the pattern, at most ENTRY_CAPACITY entries; and the directory search beneath it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+
+namespace kavri {
+
+enum DriveKind { DRIVE_LOCAL = 0, DRIVE_REDIRECTED = 1, DRIVE_NETWORK = 2 };
+
+// A 22-byte FindRecord: attribute, time, date, size, name[13], as the search returns it.
+using FindRecord = std::array<uint8_t, 22>;
+using RecordFilter = bool (*)(const FindRecord&);
+using RecordComparator = int (*)(const FindRecord&, const FindRecord&);
+
+bool is_directory_record(const FindRecord& record);
+bool is_file_record(const FindRecord& record);
+int compare_record_names(const FindRecord& a, const FindRecord& b);
+
+// Returns n > 0 with records filled, 0 when the filter kept none, -1 when nothing was found,
+// the path was empty or memory ran out.
+int list_directory(Program& p, const std::string& directory, RecordFilter filter,
+                   RecordComparator comparator, const std::string& pattern,
+                   std::vector<FindRecord>& records);
+// Fills the store from spec (list_dir followed by a pattern); returns last_index.
+int read_directory(Program& p, std::string& spec);
+void release_entries(Program& p);
+// Cuts path to its directory part (separator kept) and returns the pattern ("*.*" if none).
+std::string split_path_pattern(std::string& path);
+DriveKind query_volume(Program& p, const std::string& path, std::string& label);
+void show_not_found(Program& p);
+void show_capacity_exceeded(Program& p);
+
+}  // namespace kavri

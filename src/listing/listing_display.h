@@ -1,0 +1,30 @@
+// Drawing the entry store as a paged listing and the status fields of rows 0-2.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/program.h"
+
+namespace kavri {
+
+void setup_cell_layout(Program& p, bool long_mode);
+// entries_per_page and the blank cell for the current detail_layout.
+void set_listing_mode(Program& p);
+void draw_page(Program& p);
+void draw_entry(Program& p, int index);
+void draw_cursor_entry(Program& p, int index);
+std::string format_entry_line(Program& p, int index);
+void draw_entry_details(Program& p, int index);
+void draw_page_counter(Program& p);
+void draw_free_space(Program& p);
+void draw_volume_label(Program& p);
+void draw_sort_label(Program& p);
+void draw_verify_indicator(Program& p);
+void draw_marked_sum(Program& p);
+void draw_status_fields(Program& p);
+std::string format_with_commas(int64_t n);
+// Free bytes of drive (1 = A); -1 for a network name (drive 28).
+int64_t disk_free_bytes(Program& p, int drive);
+
+}  // namespace kavri

@@ -1,0 +1,26 @@
+// The Home and Target lines, the display form of paths, the resolution of typed paths into
+// the listing specification, and the path prompt.
+#pragma once
+
+#include <string>
+
+#include "app/program.h"
+
+namespace kavri {
+
+inline constexpr size_t TARGET_TAIL_MAX = 24;
+inline constexpr size_t HOME_TAIL_MAX = 45;
+
+// Backslashes outside double-byte characters become "/".
+std::string& slash_separators(std::string& path);
+// fold_name_case then slash_separators.
+std::string display_form(const Program& p, const std::string& path);
+// Full-path conversion: at most 79 characters; returns false (out left as far as it got) for
+// a path too long or an invalid drive.
+bool full_path(Program& p, const std::string& input, std::string& out);
+void draw_path_lines(Program& p, const std::string& mask);
+void resolve_listing_path(Program& p, const std::string& input, std::string& out);
+// 0 when goto_path holds a new path, -1 when nothing changes.
+int prompt_for_path(Program& p, std::string& line, std::string& goto_path);
+
+}  // namespace kavri

@@ -1,0 +1,124 @@
+// MS-DOS services over the host: the calls the program makes, each a function named for what
+// it does and commented with the service it stands for. Paths are Shift-JIS bytes as the
+// program holds them; "/" and "\" both separate; ASCII case does not matter. Functions that
+// can fail return 0 or an MS-DOS error code (dos_types.h); their results come back through
+// reference arguments. The program never calls POSIX: everything host-side happens here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_state.h"
+#include "platform/dos/dos_types.h"
+
+namespace dos {
+
+// ---- Drives and directories ---------------------------------------------------------------
+
+// INT 21h 19h: the current drive, 0 = A.
+int get_current_drive(Dos& dos);
+// INT 21h 0Eh: makes drive (0 = A) current; returns the number of drive letters (26).
+int set_current_drive(Dos& dos, int drive);
+// INT 21h 47h: current directory of drive (0 = default, 1 = A) without drive and leading
+// backslash, upper case as stored ("" for the root).
+int get_current_directory(Dos& dos, int drive, std::string& out);
+// INT 21h 3Bh.
+int change_directory(Dos& dos, const std::string& path);
+// INT 21h 39h / 3Ah.
+int make_directory(Dos& dos, const std::string& path);
+int remove_directory(Dos& dos, const std::string& path);
+// INT 21h 60h: canonical full name ("A:\DIR\FILE.EXT" or "\\SERVER\SHARE\...").
+int get_true_name(Dos& dos, const std::string& path, std::string& out);
+// INT 21h 36h: free space of drive (0 = default, 1 = A). Invalid drive: sectors_per_cluster
+// FFFFh and an error code.
+int get_disk_free(Dos& dos, int drive, DiskFree& out);
+
+// ---- Search --------------------------------------------------------------------------------
+
+// INT 21h 1Ah / 2Fh: the transfer area that receives search hits.
+void set_dta(Dos& dos, SearchBlock* block);
+SearchBlock* get_dta(Dos& dos);
+// INT 21h 4Eh / 4Fh, with the attribute-mask rules of MS-DOS. The search state lives in the
+// block's 21 reserved bytes, so find_next continues from a copied block.
+int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask);
+int find_next(Dos& dos);
+
+// ---- Files ---------------------------------------------------------------------------------
+
+// INT 21h 3Ch: create or truncate.
+int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& handle);
+// INT 21h 3Dh.
+int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle);
+// INT 21h 3Eh.
+int close_file(Dos& dos, uint16_t handle);
+// INT 21h 3Fh / 40h: count bytes; done receives what was transferred (a short write means
+// the disk is full).
+int read_file(Dos& dos, uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
+int write_file(Dos& dos, uint16_t handle, const void* buffer, uint16_t count, uint16_t& done);
+// INT 21h 42h.
+int seek_file(Dos& dos, uint16_t handle, int32_t offset, int origin, uint32_t& position);
+// INT 21h 41h.
+int delete_file(Dos& dos, const std::string& path);
+// INT 21h 4300h / 4301h.
+int get_attributes(Dos& dos, const std::string& path, uint16_t& attr);
+int set_attributes(Dos& dos, const std::string& path, uint16_t attr);
+// INT 21h 5700h / 5701h: packed DOS time and date of an open file.
+int get_file_time(Dos& dos, uint16_t handle, uint16_t& time, uint16_t& date);
+int set_file_time(Dos& dos, uint16_t handle, uint16_t time, uint16_t date);
+// INT 21h 56h: within one drive, never over an existing entry; directories too.
+int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_path);
+// INT 21h 29h: parse a file name into the normal FCB at fcb; returns AL (0, 1 wildcards,
+// FFh invalid drive) and advances pos past what was parsed.
+uint8_t parse_filename(Dos& dos, const std::string& text, size_t& pos, uint8_t options,
+                       uint8_t* fcb);
+// INT 21h 17h with an extended FCB: returns AL (0 renamed, FFh not).
+uint8_t fcb_rename(Dos& dos, ExtendedFcb& fcb);
+// INT 21h 45h / 46h.
+int duplicate_handle(Dos& dos, uint16_t handle, uint16_t& copy);
+int force_duplicate_handle(Dos& dos, uint16_t handle, uint16_t target);
+// INT 21h 4400h / 4401h.
+int get_device_info(Dos& dos, uint16_t handle, uint16_t& info);
+int set_device_info(Dos& dos, uint16_t handle, uint16_t info);
+
+// ---- Memory --------------------------------------------------------------------------------
+
+// INT 21h 48h / 49h: blocks of 16-byte paragraphs from the DOS arena, zero-filled here.
+int allocate_memory(Dos& dos, uint16_t paragraphs, void*& block);
+int free_memory(Dos& dos, void* block);
+// The program's small heap (malloc/free of the original): nullptr when its limit is reached.
+void* heap_alloc(Dos& dos, size_t size);
+void heap_free(Dos& dos, void* block);
+
+// ---- Processes, console, system ------------------------------------------------------------
+
+// INT 21h 4Bh 00h: runs program with the command tail (at most 126 characters); status
+// receives the child's exit status.
+int exec_program(Dos& dos, const std::string& program, const std::string& tail, int& status);
+// INT 21h 37h 00h: the switch character.
+char get_switch_char(Dos& dos);
+// INT 21h 33h 01h.
+void set_break_checking(Dos& dos, bool on);
+// INT 21h 35h / 25h.
+uint32_t get_vector(Dos& dos, uint8_t number);
+void set_vector(Dos& dos, uint8_t number, uint32_t vector);
+// INT 21h 06h DL=FFh: the next console input byte, 0 when none waits. No echo, no break.
+uint8_t direct_console_input(Dos& dos);
+// INT 21h 08h: waits for one console input byte, no echo.
+uint8_t console_input_no_echo(Dos& dos);
+// INT 21h 0Ah: buffered line input. buffer[0] is the maximum including CR, buffer[1]
+// receives the count without CR, the text follows ended by 0Dh. Echoes and edits.
+void buffered_input(Dos& dos, uint8_t* buffer);
+// INT 29h: one byte to the console driver.
+void fast_console_output(Dos& dos, uint8_t byte);
+// Writes all of text to a handle (standard error and the console are handles 2 and 1).
+int write_text(Dos& dos, uint16_t handle, const std::string& text);
+// The environment as the program sees it (getenv of the original).
+const char* get_environment(Dos& dos, const char* name);
+
+// Host-side facts the program may want beside the DOS answers.
+// The host name of the entry a DOS path reaches ("" when none), for the list of marked
+// names at exit.
+std::string host_path_of(Dos& dos, const std::string& dos_path);
+
+}  // namespace dos

@@ -1,0 +1,28 @@
+// The state the PC-98 console driver keeps between the bytes written to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/pc98/text_vram.h"
+
+namespace pc98 {
+
+inline constexpr TextAttr ERASE_ATTR = 0xE1;
+
+struct ConsoleState {
+  int cursor_column = 0;  // 0-based
+  int cursor_row = 0;     // 0-based
+  TextAttr attr = ERASE_ATTR;  // attribute of text written at the cursor
+  bool cursor_visible = true;
+  bool function_key_line = true;  // the bottom row shows the function-key labels
+  bool lines25 = true;            // 25-line mode (false: 20 lines)
+  bool kanji_mode = true;         // lead bytes start double-byte characters
+  int saved_column = 0, saved_row = 0;  // ESC [s
+  TextAttr saved_attr = ERASE_ATTR;
+  std::string pending;   // an escape sequence not yet complete
+  int pending_lead = -1;  // a Shift-JIS lead byte waiting for its second byte
+  uint64_t bells = 0;     // BEL bytes seen, for tests
+};
+
+}  // namespace pc98

@@ -1,0 +1,32 @@
+// The PC-98 keyboard over a host: key events from the back end become console input bytes
+// through the installed key-definition table, and SHIFT follows the host (real state or
+// inferred from shifted keys).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc98/key_event.h"
+#include "platform/pc98/machine.h"
+
+namespace pc98 {
+
+// Puts the bytes one key sends into the console input buffer and updates SHIFT.
+void feed_key(Machine& machine, const KeyEvent& event);
+
+// Fetches waiting host keys into the input buffer (presenting the screen first). When the
+// program has only polled for a few milliseconds, waits briefly for a key instead of
+// returning at once, so that an idle program costs nothing.
+void pump_host_keys(Machine& machine);
+
+// Marks that the program did something other than poll: the next empty polls do not wait.
+void note_activity(Machine& machine);
+
+// The next console input byte, or -1 when none is waiting (never blocks for long).
+int poll_console_byte(Machine& machine);
+// Waits for the next console input byte.
+uint8_t wait_console_byte(Machine& machine);
+
+// INT 18h AH=02h: the shift-key status byte (bit 0 SHIFT).
+uint8_t shift_status(Machine& machine);
+
+}  // namespace pc98

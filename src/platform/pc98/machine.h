@@ -1,0 +1,42 @@
+// The emulated PC-98 as the program sees it: text VRAM, BIOS work area, the console driver's
+// state and key-definition table, the console input buffer and SHIFT, and the interrupt
+// vectors the program replaces. One instance per run; tests make their own.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+
+#include "platform/pc98/bios_work_area.h"
+#include "platform/pc98/console_state.h"
+#include "platform/pc98/function_key_table.h"
+#include "platform/pc98/host.h"
+#include "platform/pc98/text_vram.h"
+
+namespace pc98 {
+
+// A far pointer as INT 21h 35h returns it; the handlers behind them never run here.
+using Vector = uint32_t;
+
+struct Machine {
+  TextVram vram;
+  BiosWorkArea bios;
+  ConsoleState console;
+  FunctionKeyTable keys = default_function_keys();  // in force in the console driver
+  std::deque<uint8_t> input;  // console input: key bytes and console reports, oldest first
+  bool shift = false;              // SHIFT as INT 18h reports it
+  bool shift_release_pending = false;  // inferred SHIFT: release at the next empty poll
+  std::array<Vector, 256> vectors{};
+  bool break_checking = false;  // INT 21h 33h
+  bool console_raw = false;     // raw bit of the console device (INT 21h 44h)
+  Host* host = nullptr;         // where the screen is shown and keys come from
+
+  // Idle detection for poll_console_key: when the program has done nothing but poll for a
+  // few milliseconds, a poll waits briefly in the kernel instead of spinning.
+  std::chrono::steady_clock::time_point idle_since{};
+  bool idle = false;
+};
+
+}  // namespace pc98
