@@ -9,7 +9,7 @@
 namespace kavri {
 
 void setup_cell_layout(Program& p, bool long_mode);
-// entries_per_page and the blank cell for the current detail_layout.
+// entries_per_page, the blank cell and the cell tables for the current detail_layout.
 void set_listing_mode(Program& p);
 void draw_page(Program& p);
 void draw_entry(Program& p, int index);
@@ -23,6 +23,7 @@ void draw_sort_label(Program& p);
 void draw_verify_indicator(Program& p);
 void draw_marked_sum(Program& p);
 void draw_status_fields(Program& p);
+// "1,234,567"; a negative number gets its sign in front of the grouped digits.
 std::string format_with_commas(int64_t n);
 // Free bytes of drive (1 = A); -1 for a network name (drive 28).
 int64_t disk_free_bytes(Program& p, int drive);

@@ -19,8 +19,12 @@ std::string display_form(const Program& p, const std::string& path);
 // a path too long or an invalid drive.
 bool full_path(Program& p, const std::string& input, std::string& out);
 void draw_path_lines(Program& p, const std::string& mask);
+// The listing specification for input: a directory gets "\\*.*" (a drive root keeps its
+// trailing backslash for the caller's mask). When input cannot be made a full path, out is
+// left as it was (the listing stays); an empty out becomes the current directory.
 void resolve_listing_path(Program& p, const std::string& input, std::string& out);
-// 0 when goto_path holds a new path, -1 when nothing changes.
+// 0 when goto_path holds a new path, -1 when nothing changes. A line of more than 99
+// characters, a path too long or a drive that does not exist gives a message and -1.
 int prompt_for_path(Program& p, std::string& line, std::string& goto_path);
 
 }  // namespace kavri

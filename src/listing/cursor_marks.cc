@@ -1,0 +1,285 @@
+// Cursor moves over the paged listing and the marks on files. Entry i is on page
+// i / entries_per_page, column (i mod entries_per_page) / 20, row i mod 20. A move within a
+// page redraws the two cells concerned; only a change of page draws the page.
+#include "listing/cursor_marks.h"
+
+#include <cstring>
+
+#include "listing/entry_names.h"
+#include "listing/listing_display.h"
+#include "listing/path_scan.h"
+
+namespace kavri {
+
+namespace {
+
+constexpr int COLUMN_ENTRIES = 20;
+
+int page_start(const Program& p) {
+  return p.view.current_page * p.view.entries_per_page;
+}
+
+bool is_file(int16_t state) {
+  return state == ENTRY_MARKED || state == ENTRY_UNMARKED;
+}
+
+void put_cursor_on(Program& p, int index) {
+  p.view.cursor_index = static_cast<int16_t>(index);
+  p.view.current_page = static_cast<int16_t>(index / p.view.entries_per_page);
+}
+
+bool empty(const Program& p) {
+  return p.store.last_index < 0;
+}
+
+}  // namespace
+
+void cursor_up(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  draw_entry(p, v.cursor_index);
+  --v.cursor_index;
+  if (v.cursor_index >= 0 && v.cursor_index < page_start(p)) {
+    page_back(p);
+    return;
+  }
+  if (v.cursor_index < 0) {
+    v.cursor_index = p.store.last_index;
+    v.current_page = v.last_page;
+    draw_page(p);
+  }
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void cursor_step_up(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  draw_entry(p, v.cursor_index);
+  if (v.cursor_index == 0) {
+    draw_cursor_entry(p, 0);
+    return;
+  }
+  --v.cursor_index;
+  if (v.cursor_index < page_start(p)) {
+    page_back(p);
+    return;
+  }
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void cursor_down(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  draw_entry(p, v.cursor_index);
+  ++v.cursor_index;
+  if (v.cursor_index == page_start(p) + v.entries_per_page &&
+      v.cursor_index <= p.store.last_index) {
+    page_forward(p);
+    return;
+  }
+  if (v.cursor_index > p.store.last_index) {
+    v.cursor_index = 0;
+    v.current_page = 0;
+    draw_page(p);
+  }
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void cursor_step_down(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  draw_entry(p, v.cursor_index);
+  if (v.cursor_index >= p.store.last_index) {
+    v.cursor_index = p.store.last_index;
+    draw_cursor_entry(p, v.cursor_index);
+    return;
+  }
+  ++v.cursor_index;
+  if (v.cursor_index == page_start(p) + v.entries_per_page) {
+    page_forward(p);
+    return;
+  }
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void cursor_left(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  draw_entry(p, v.cursor_index);
+  int index = v.cursor_index;
+  if (index - COLUMN_ENTRIES < page_start(p)) {
+    // From the first column to the same row of the rightmost column that has an entry there.
+    index += v.entries_per_page - COLUMN_ENTRIES;
+    const int last = p.store.last_index;
+    if (index > last)
+      index -= COLUMN_ENTRIES * ((index - last + COLUMN_ENTRIES - 1) / COLUMN_ENTRIES);
+  } else {
+    index -= COLUMN_ENTRIES;
+  }
+  v.cursor_index = static_cast<int16_t>(index);
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void cursor_right(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  draw_entry(p, v.cursor_index);
+  const int index = v.cursor_index + COLUMN_ENTRIES;
+  if (index < page_start(p) + v.entries_per_page && index <= p.store.last_index) {
+    v.cursor_index = static_cast<int16_t>(index);
+  } else {
+    v.cursor_index = static_cast<int16_t>(v.cursor_index % COLUMN_ENTRIES + page_start(p));
+  }
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void page_back(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  if (v.current_page > 0) {
+    --v.current_page;
+    draw_page(p);
+    v.cursor_index = static_cast<int16_t>((v.current_page + 1) * v.entries_per_page - 1);
+  } else {
+    draw_entry(p, v.cursor_index);
+    v.cursor_index = 0;
+  }
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void page_forward(Program& p) {
+  if (empty(p)) return;
+  ListingView& v = p.view;
+  const int last = p.store.last_index;
+  if (v.current_page == v.last_page && v.cursor_index != last) {
+    draw_entry(p, v.cursor_index);
+    v.cursor_index = static_cast<int16_t>(last);
+  } else if (v.current_page < v.last_page) {
+    ++v.current_page;
+    draw_page(p);
+    v.cursor_index = static_cast<int16_t>(page_start(p));
+  }
+  if (v.cursor_index > last) v.cursor_index = static_cast<int16_t>(last);
+  draw_cursor_entry(p, v.cursor_index);
+}
+
+void cursor_home(Program& p) {
+  if (empty(p)) return;
+  draw_entry(p, p.view.cursor_index);
+  p.view.current_page = 0;
+  draw_page(p);
+  p.view.cursor_index = 0;
+  draw_cursor_entry(p, 0);
+}
+
+void toggle_mark(Program& p) {
+  if (empty(p)) return;
+  const int i = p.view.cursor_index;
+  int16_t& state = p.store.entry_state[i];
+  if (!is_file(state)) return;
+  state = static_cast<int16_t>(-state);
+  adjust_marked_sum(p, p.store.entry_size[i], state == ENTRY_MARKED ? 1 : -1);
+}
+
+void set_all_marks(Program& p, bool mark) {
+  if (empty(p)) return;
+  p.store.marked_sum = 0;
+  const int16_t shown = p.view.current_page;
+  const int per_page = p.view.entries_per_page;
+  for (int page = 0; page <= p.view.last_page; ++page) {
+    p.view.current_page = static_cast<int16_t>(page);
+    for (int i = page * per_page; i < (page + 1) * per_page && i <= p.store.last_index; ++i) {
+      if (is_file(p.store.entry_state[i])) {
+        p.store.entry_state[i] = mark ? ENTRY_MARKED : ENTRY_UNMARKED;
+      }
+    }
+    draw_page(p);
+  }
+  p.view.current_page = shown;
+  recompute_marked_sum(p);
+}
+
+void reverse_marks(Program& p) {
+  if (empty(p)) return;
+  p.store.marked_sum = 0;
+  const int16_t shown = p.view.current_page;
+  const int per_page = p.view.entries_per_page;
+  for (int page = 0; page <= p.view.last_page; ++page) {
+    p.view.current_page = static_cast<int16_t>(page);
+    if (p.view.last_page > 0) draw_page(p);
+    for (int i = page * per_page; i < (page + 1) * per_page && i <= p.store.last_index; ++i) {
+      int16_t& state = p.store.entry_state[i];
+      if (!is_file(state)) continue;
+      state = static_cast<int16_t>(-state);
+      draw_entry(p, i);
+      if (state == ENTRY_MARKED) adjust_marked_sum(p, p.store.entry_size[i], 1);
+    }
+  }
+  p.view.current_page = shown;
+  draw_page(p);
+  draw_cursor_entry(p, p.view.cursor_index);
+}
+
+bool any_marked(const Program& p) {
+  for (int i = 0; i <= p.store.last_index; ++i) {
+    if (p.store.entry_state[i] == ENTRY_MARKED) return true;
+  }
+  return false;
+}
+
+void adjust_marked_sum(Program& p, uint32_t size, int sign) {
+  const uint64_t rounded = (static_cast<uint64_t>(size) + 1023) / 1024 * 1024;
+  if (sign >= 0) {
+    p.store.marked_sum += rounded;
+  } else {
+    p.store.marked_sum = p.store.marked_sum > rounded ? p.store.marked_sum - rounded : 0;
+  }
+}
+
+void recompute_marked_sum(Program& p) {
+  p.store.marked_sum = 0;
+  for (int i = 0; i <= p.store.last_index; ++i) {
+    if (p.store.entry_state[i] == ENTRY_MARKED) adjust_marked_sum(p, p.store.entry_size[i], 1);
+  }
+}
+
+void place_cursor_after_read(Program& p) {
+  const EntryStore& s = p.store;
+  if (s.last_index < 0) return;
+  auto name_of = [&](int i) { return s.entry_name[i] ? s.entry_name[i] : ""; };
+
+  const std::string& left_dir = p.loop.left_dir;
+  if (!left_dir.empty()) {
+    std::string dir = left_dir;
+    if (ends_with_separator(dir)) dir.pop_back();
+    const size_t cut = last_separator(dir, true);
+    const std::string wanted =
+        fold_name_case(p, cut == std::string::npos ? dir : dir.substr(cut + 1));
+    for (int i = 0; i <= s.last_index; ++i) {
+      if (s.entry_state[i] == ENTRY_DIR && wanted == name_of(i)) {
+        put_cursor_on(p, i);
+        break;
+      }
+    }
+  }
+
+  const std::string& cursor_name = p.loop.cursor_name;
+  if (!cursor_name.empty()) {
+    // The entry of exactly that name first: a prefix alone could pick "src2" for "src".
+    for (int i = 0; i <= s.last_index; ++i) {
+      if (cursor_name == name_of(i)) return put_cursor_on(p, i);
+    }
+    for (int i = 0; i <= s.last_index; ++i) {
+      if (std::strncmp(name_of(i), cursor_name.c_str(), cursor_name.size()) == 0) {
+        return put_cursor_on(p, i);
+      }
+    }
+    const std::string& following = p.loop.following_entry_name;
+    for (int i = 0; i <= s.last_index; ++i) {
+      if (!following.empty() && following == name_of(i)) return put_cursor_on(p, i);
+    }
+    put_cursor_on(p, s.last_index);
+  }
+}
+
+}  // namespace kavri

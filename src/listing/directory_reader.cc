@@ -1,0 +1,284 @@
+// Reading a directory into the entry store. Each search runs through the DOS layer into a
+// vector of 22-byte records in search order; the store keeps at most ENTRY_CAPACITY entries,
+// each name in its own 16-byte DOS memory block.
+#include "listing/directory_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "console/frame.h"
+#include "console/screen_writer.h"
+#include "listing/entry_names.h"
+#include "listing/path_scan.h"
+#include "platform/dos/dos.h"
+
+namespace kavri {
+
+namespace {
+
+constexpr size_t SEARCH_SPEC_MAX = 79;  // the search specification's 80-byte buffer
+constexpr uint16_t SEARCH_ALL = 0x37;   // read-only, hidden, system, directory, archive
+constexpr size_t NAME_BLOCK_CHARS = 12;
+
+// "ファイルが見つかりません。"
+constexpr const char* NOT_FOUND_MESSAGE =
+    "\a\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9"
+    "\x82\xf1\x81\x42";
+// "選択できる最大数 %d を越えています。"
+constexpr const char* CAPACITY_MESSAGE =
+    "\a\x91\x49\x91\xf0\x82\xc5\x82\xab\x82\xe9\x8d\xc5\x91\xe5\x90\x94 %d \x82\xf0\x89\x7a\x82"
+    "\xa6\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42";
+
+std::string record_name_text(const FindRecord& r) {
+  const char* name = dos::record_name(r.data());
+  return std::string(name, strnlen(name, 13));
+}
+
+// The search behind list_directory; keeps at most max_kept records, so that the file pass
+// of a huge directory stops once the store could take no more.
+int search_directory(Program& p, const std::string& directory, RecordFilter filter,
+                     RecordComparator comparator, const std::string& pattern,
+                     std::vector<FindRecord>& records, size_t max_kept) {
+  records.clear();
+  if (directory.empty()) return -1;
+  std::string spec = directory;
+  const char last = last_single_byte(spec);
+  if (last != '\\' && last != '/' && last != ':') spec += '\\';
+  spec += pattern;
+  // A specification the original's buffer could not hold is refused, not cut short: a cut
+  // one would search some other directory.
+  if (spec.size() > SEARCH_SPEC_MAX) return -1;
+
+  void* memory = dos::heap_alloc(p.dos, dos::SEARCH_BLOCK_SIZE + 1);
+  if (!memory) return -1;
+  auto* block = new (memory) dos::SearchBlock{};
+  uint8_t& status = static_cast<uint8_t*>(memory)[dos::SEARCH_BLOCK_SIZE];
+  dos::SearchBlock* previous = dos::get_dta(p.dos);
+  dos::set_dta(p.dos, block);
+
+  const int first = dos::find_first(p.dos, spec, SEARCH_ALL);
+  status = first == 0 ? 0 : 1;
+  const bool found = status == 0;
+  while (status == 0 && records.size() < max_kept) {
+    FindRecord record;
+    std::memcpy(record.data(), block->data() + dos::FIND_RECORD_OFFSET, dos::FIND_RECORD_SIZE);
+    const int next = dos::find_next(p.dos);
+    status = next == 0 ? 0 : 1;
+    if (filter && !filter(record)) continue;
+    records.push_back(record);
+  }
+  // Later searches must not write into the freed block.
+  dos::set_dta(p.dos, previous);
+  block->~array();
+  dos::heap_free(p.dos, memory);
+
+  if (!found) return -1;
+  if (comparator) {
+    std::sort(
+        records.begin(), records.end(),
+        [comparator](const FindRecord& a, const FindRecord& b) { return comparator(a, b) < 0; });
+  }
+  return static_cast<int>(records.size());
+}
+
+class StoreFiller {
+ public:
+  explicit StoreFiller(Program& p) : p_(p) {}
+
+  // False once reading has to stop: the store is full or no name block could be had.
+  bool add(int16_t state, const FindRecord& r, const std::string& name) {
+    if (stopped_) return false;
+    if (count_ >= ENTRY_CAPACITY) {
+      show_capacity_exceeded(p_);
+      stopped_ = true;
+      return false;
+    }
+    void* block = nullptr;
+    if (dos::allocate_memory(p_.dos, 1, block) != dos::OK || block == nullptr) {
+      // Without its name an entry cannot be shown or acted on: keep what was read, say so.
+      show_heap_failure(p_);
+      stopped_ = true;
+      return false;
+    }
+    char* text = static_cast<char*>(block);
+    const size_t n = std::min(name.size(), NAME_BLOCK_CHARS);
+    std::memcpy(text, name.data(), n);
+    text[n] = '\0';
+    EntryStore& s = p_.store;
+    s.entry_state[count_] = state;
+    s.entry_name[count_] = text;
+    s.entry_attr[count_] = dos::record_attr(r.data());
+    s.entry_time[count_] = dos::record_time(r.data());
+    s.entry_date[count_] = dos::record_date(r.data());
+    s.entry_size[count_] = dos::record_size(r.data());
+    s.last_index = static_cast<int16_t>(count_);
+    ++count_;
+    return true;
+  }
+  bool stopped() const { return stopped_; }
+  int room() const { return ENTRY_CAPACITY - count_; }
+  int last_index() const { return count_ - 1; }
+
+ private:
+  Program& p_;
+  int count_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+bool is_directory_record(const FindRecord& record) {
+  return (dos::record_attr(record.data()) & dos::ATTR_DIRECTORY) != 0;
+}
+
+bool is_file_record(const FindRecord& record) {
+  return !is_directory_record(record);
+}
+
+int compare_record_names(const FindRecord& a, const FindRecord& b) {
+  return std::strncmp(dos::record_name(a.data()), dos::record_name(b.data()), 13);
+}
+
+int list_directory(Program& p, const std::string& directory, RecordFilter filter,
+                   RecordComparator comparator, const std::string& pattern,
+                   std::vector<FindRecord>& records) {
+  return search_directory(p, directory, filter, comparator, pattern, records,
+                          std::numeric_limits<size_t>::max());
+}
+
+int read_directory(Program& p, std::string& spec) {
+  EntryStore& store = p.store;
+  const std::string& dir = p.loop.list_dir;
+  std::string label;
+  const bool remote = query_volume(p, dir, label) != DRIVE_LOCAL;
+  store.volume_label.fill('\0');
+  std::memcpy(store.volume_label.data(), label.data(),
+              std::min(label.size(), store.volume_label.size() - 1));
+  store.last_index = -1;
+
+  StoreFiller filler(p);
+  std::vector<FindRecord> records;
+  if (list_directory(p, dir, is_directory_record, nullptr, "*.*", records) < 0) records.clear();
+
+  if (dir.size() > 3) {
+    auto parent = std::find_if(records.begin(), records.end(), [](const FindRecord& r) {
+      return std::strcmp(dos::record_name(r.data()), "..") == 0;
+    });
+    if (parent != records.end()) {
+      filler.add(ENTRY_DIR, *parent, fold_name_case(p, ".."));
+    } else if (remote) {
+      FindRecord synthetic{};
+      synthetic[0] = dos::ATTR_DIRECTORY;
+      filler.add(ENTRY_DIR, synthetic, "..");
+    }
+  }
+  for (const FindRecord& r : records) {
+    const std::string name = record_name_text(r);
+    if (name.empty() || name[0] == '.') continue;
+    if (!filler.add(ENTRY_DIR, r, fold_name_case(p, name))) break;
+  }
+
+  const std::string pattern = split_path_pattern(spec);
+  // One record beyond the room left tells that the capacity message is due.
+  if (!filler.stopped()) {
+    if (search_directory(p, dir, is_file_record, nullptr, pattern, records,
+                         static_cast<size_t>(filler.room()) + 1) > 0) {
+      for (const FindRecord& r : records) {
+        if (!filler.add(ENTRY_UNMARKED, r, pad_entry_name(p, record_name_text(r)))) break;
+      }
+    }
+  }
+  return filler.last_index();
+}
+
+void release_entries(Program& p) {
+  EntryStore& store = p.store;
+  for (int i = 0; i <= store.last_index && i < ENTRY_CAPACITY; ++i) {
+    if (store.entry_name[i] != nullptr) {
+      dos::free_memory(p.dos, store.entry_name[i]);
+      store.entry_name[i] = nullptr;
+    }
+  }
+}
+
+std::string split_path_pattern(std::string& path) {
+  const size_t cut = last_separator(path, true);
+  if (cut == std::string::npos) return path.empty() ? "*.*" : path;
+  std::string pattern = path.substr(cut + 1);
+  path.resize(cut + 1);
+  return pattern.empty() ? "*.*" : pattern;
+}
+
+DriveKind query_volume(Program& p, const std::string& path, std::string& label) {
+  label.clear();
+  if (path.empty()) return DRIVE_LOCAL;
+  std::string probe_path = path;
+  if (probe_path.back() == ':') probe_path += '.';
+  std::string true_name;
+  if (dos::get_true_name(p.dos, probe_path, true_name) != dos::OK) true_name.clear();
+  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  const bool unc = true_name.size() >= 2 && true_name[0] == '\\' && true_name[1] == '\\';
+
+  dos::SearchBlock block{};
+  dos::SearchBlock* previous = dos::get_dta(p.dos);
+  dos::set_dta(p.dos, &block);
+
+  DriveKind kind;
+  std::string label_spec;
+  if (true_name.empty() || unc || true_name[0] == drive) {
+    kind = unc ? DRIVE_NETWORK : DRIVE_LOCAL;
+    label_spec = "A:\\*.*";
+    label_spec[0] = unc || true_name.empty() ? path[0] : true_name[0];
+  } else {
+    // Another drive stands behind this letter: climb while the directory still has a "."
+    // entry, so that the label search runs in the root of the letter the user named.
+    kind = DRIVE_REDIRECTED;
+    std::string dir = path;
+    for (;;) {
+      const std::string probe = dir + (ends_with_separator(dir) ? "?" : "\\?");
+      const bool has_dot = dos::find_first(p.dos, probe, dos::ATTR_DIRECTORY) == dos::OK &&
+                           dos::record_name(block.data() + dos::FIND_RECORD_OFFSET)[0] == '.';
+      if (!has_dot) break;
+      std::string shorter = dir;
+      if (ends_with_separator(shorter)) shorter.pop_back();
+      const size_t cut = last_separator(shorter);
+      if (cut == std::string::npos || cut == 0) break;
+      shorter.resize(cut);
+      if (shorter == dir) break;
+      dir = shorter;
+    }
+    label_spec = dir + (ends_with_separator(dir) ? "*.*" : "\\*.*");
+  }
+
+  if (dos::find_first(p.dos, label_spec, dos::ATTR_VOLUME) == dos::OK) {
+    const char* found = dos::record_name(block.data() + dos::FIND_RECORD_OFFSET);
+    const size_t n = strnlen(found, 13);
+    // A label longer than eight characters comes back with a dot after the eighth.
+    for (size_t i = 0; i < n && label.size() < 11; ++i) {
+      if (i == 8 && found[i] == '.') continue;
+      label += found[i];
+    }
+  }
+  dos::set_dta(p.dos, previous);
+  return kind;
+}
+
+void show_not_found(Program& p) {
+  open_message_line(p);
+  console_write(p, NOT_FOUND_MESSAGE);
+}
+
+void show_capacity_exceeded(Program& p) {
+  open_message_line(p);
+  char text[96];
+  std::snprintf(text, sizeof text, CAPACITY_MESSAGE, ENTRY_CAPACITY);
+  dos::write_text(p.dos, 1, text);
+  wait_any_key(p);
+  draw_guide_line(p);
+}
+
+}  // namespace kavri

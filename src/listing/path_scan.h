@@ -1,0 +1,24 @@
+// Where the separators of a Shift-JIS path are: a byte is read as a separator only when it
+// does not belong to a double-byte character, whose trail byte may be 5Ch ("\").
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kavri {
+
+inline bool is_path_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// The last character of text when it is a single-byte one, else '\0' (empty text, or text
+// ending in a double-byte character or a lone lead byte).
+char last_single_byte(std::string_view text);
+// Index of the last "\" or "/" outside double-byte characters; with colon_too also ":".
+// std::string::npos when there is none.
+size_t last_separator(std::string_view text, bool colon_too = false);
+inline bool ends_with_separator(std::string_view text) {
+  return is_path_separator(last_single_byte(text));
+}
+
+}  // namespace kavri

@@ -1,0 +1,147 @@
+// Sorting the entry store in place: the files among themselves by the chosen order, the
+// directories among themselves by name, ".." where it stands. Each group is copied into
+// working records on the small heap, sorted, and written back over the positions it held.
+#include "listing/sort_orders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "console/frame.h"
+#include "platform/dos/dos.h"
+
+namespace kavri {
+
+namespace {
+
+struct SortRecord {
+  uint16_t time;
+  uint16_t date;
+  uint32_t size;
+  char name[13];
+  uint8_t attr;
+  int16_t state;
+};
+static_assert(sizeof(SortRecord) == 24);
+
+using Comparator = int (*)(const SortRecord&, const SortRecord&);
+
+int sign(int64_t v) {
+  return (v > 0) - (v < 0);
+}
+
+// Byte order: blanks before the dot and letters, so "ab" comes before "abc" and a name
+// without extension before the same name with one; double-byte characters come last.
+int compare_by_name(const SortRecord& a, const SortRecord& b) {
+  return std::strncmp(a.name, b.name, sizeof a.name);
+}
+
+int compare_by_ext(const SortRecord& a, const SortRecord& b) {
+  const size_t la = strnlen(a.name, sizeof a.name), lb = strnlen(b.name, sizeof b.name);
+  const char* ea = la > 9 ? a.name + 9 : "";
+  const char* eb = lb > 9 ? b.name + 9 : "";
+  const int by_ext = std::strcmp(ea, eb);
+  return by_ext != 0 ? by_ext : compare_by_name(a, b);
+}
+
+// Dates and sizes are compared as whole numbers: a 16-bit difference of dates 64 years
+// apart, or a 32-bit difference of sizes above 2 GiB, would flip the order.
+int compare_by_time(const SortRecord& a, const SortRecord& b) {
+  if (a.date != b.date) return sign(static_cast<int>(a.date) - static_cast<int>(b.date));
+  const int32_t seconds = ((static_cast<int32_t>(a.time >> 11) - (b.time >> 11)) * 60 +
+                           (static_cast<int32_t>((a.time >> 5) & 63) - ((b.time >> 5) & 63))) *
+                              60 +
+                          2 * (static_cast<int32_t>(a.time & 31) - (b.time & 31));
+  return sign(seconds);
+}
+
+int compare_by_size(const SortRecord& a, const SortRecord& b) {
+  return sign(static_cast<int64_t>(a.size) - static_cast<int64_t>(b.size));
+}
+
+Comparator file_comparator(int mode) {
+  switch (mode) {
+    case SORT_NAME:
+      return compare_by_name;
+    case SORT_EXT:
+      return compare_by_ext;
+    case SORT_TIME:
+      return compare_by_time;
+    case SORT_SIZE:
+      return compare_by_size;
+    default:
+      return nullptr;
+  }
+}
+
+bool is_parent(const char* name) {
+  return name != nullptr && std::strcmp(name, "..") == 0;
+}
+
+// Sorts the entries that belong to the group among themselves; on a heap failure the group
+// keeps its order.
+void sort_group(Program& p, bool directories, Comparator comparator) {
+  EntryStore& s = p.store;
+  auto member = [&](int i) {
+    const bool dir = s.entry_state[i] == ENTRY_DIR;
+    return directories ? dir && !is_parent(s.entry_name[i]) : !dir;
+  };
+  int count = 0;
+  for (int i = 0; i <= s.last_index; ++i) count += member(i);
+  if (count < 2) return;
+
+  auto** records = static_cast<SortRecord**>(dos::heap_alloc(p.dos, sizeof(SortRecord*) * count));
+  if (records == nullptr) {
+    show_heap_failure(p);
+    return;
+  }
+  int made = 0;
+  for (int i = 0; i <= s.last_index; ++i) {
+    if (!member(i)) continue;
+    void* memory = dos::heap_alloc(p.dos, sizeof(SortRecord));
+    if (memory == nullptr) {
+      for (int k = 0; k < made; ++k) dos::heap_free(p.dos, records[k]);
+      dos::heap_free(p.dos, records);
+      show_heap_failure(p);
+      return;
+    }
+    auto* r = new (memory) SortRecord{};
+    r->time = s.entry_time[i];
+    r->date = s.entry_date[i];
+    r->size = s.entry_size[i];
+    std::strncpy(r->name, s.entry_name[i] ? s.entry_name[i] : "", sizeof r->name - 1);
+    r->attr = s.entry_attr[i];
+    r->state = s.entry_state[i];
+    records[made++] = r;
+  }
+  std::sort(records, records + count, [comparator](const SortRecord* a, const SortRecord* b) {
+    return comparator(*a, *b) < 0;
+  });
+  int next = 0;
+  for (int i = 0; i <= s.last_index; ++i) {
+    if (!member(i)) continue;
+    const SortRecord* r = records[next++];
+    s.entry_time[i] = r->time;
+    s.entry_date[i] = r->date;
+    s.entry_size[i] = r->size;
+    s.entry_attr[i] = r->attr;
+    s.entry_state[i] = r->state;
+    // The name goes into the block the entry already has; the blocks stay at their index.
+    if (s.entry_name[i]) std::memcpy(s.entry_name[i], r->name, strnlen(r->name, 12) + 1);
+  }
+  for (int k = 0; k < count; ++k) dos::heap_free(p.dos, records[k]);
+  dos::heap_free(p.dos, records);
+}
+
+}  // namespace
+
+void sort_entries(Program& p) {
+  // Without an order nothing moves, so the order of the previous mode stays until the
+  // directory is read again.
+  const Comparator comparator = file_comparator(p.settings.sort_order);
+  if (comparator == nullptr) return;
+  sort_group(p, false, comparator);
+  sort_group(p, true, compare_by_name);
+}
+
+}  // namespace kavri
