@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "app/key_table.h"
@@ -26,6 +27,7 @@ struct Program {
   dos::Dos& dos;
   Settings settings;
   std::string program_dir;  // drive and directory of the program file, with the backslash
+  uint32_t process_id = 0;  // the host process, for the names of temporary files
   KeyTable keys;
   pc98::FunctionKeyTable user_keys{}, browse_keys{}, command_keys{};
   std::array<std::string, KEY_DEFINITIONS> key_definitions;  // from kavkey.def

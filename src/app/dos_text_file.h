@@ -1,0 +1,36 @@
+// A file read through MS-DOS handles in text mode, as the C library of the original reads
+// "rt" files: CR LF comes back as one LF, a Ctrl-Z (1Ah) ends the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos/dos_state.h"
+
+namespace kavri {
+
+class DosTextFile {
+ public:
+  explicit DosTextFile(dos::Dos& dos) : dos_(dos) {}
+  ~DosTextFile() { close(); }
+  DosTextFile(const DosTextFile&) = delete;
+  DosTextFile& operator=(const DosTextFile&) = delete;
+
+  bool open(const std::string& path);
+  void close();
+  // Reads the next line with its LF, but at most max_chars characters (the rest of a longer
+  // line comes with the next call); false at the end of the file.
+  bool read_line(std::string& line, size_t max_chars);
+
+ private:
+  int next_byte();  // -1 at the end
+  int peek_byte();
+
+  dos::Dos& dos_;
+  int handle_ = -1;
+  uint8_t buffer_[512];
+  uint16_t length_ = 0, position_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace kavri
