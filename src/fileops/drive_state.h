@@ -1,15 +1,32 @@
 // Drive readiness and write tests, and making the listed directory the current one.
 #pragma once
 
+#include <string>
+
 #include "app/program.h"
 
 namespace kavri {
 
 enum DriveMode { DRIVE_READY = 1, DRIVE_WRITABLE = 2 };
 
+// "\aドライブ、ディレクトリが変更できません。": the listed directory could not be made current.
+inline constexpr const char* CHANGE_DIRECTORY_FAILED =
+    "\a\x83\x68\x83\x89\x83\x43\x83\x75\x81\x41\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a\x82"
+    "\xaa\x95\xcf\x8d\x58\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+
 // 0 usable; -1 not ready; -2 not writable; -3 any other probe result. Shows its message.
 int check_drive(Program& p, char letter, int mode);
+// 0 usable, 1 not ready, 2 not writable; shows nothing and leaves no file behind.
+int probe_drive(Program& p, char letter, int mode);
+// The name of the write test's file in the root of the drive: "a:\lf" with the drive letter as
+// given and six characters that name no existing file; "" when no free name can be formed.
+std::string write_test_name(Program& p, char letter);
 // 0 on success, otherwise an MS-DOS error code or -1.
 int change_to_listing_directory(Program& p);
+// Changes to path and, when it names a drive, makes that drive current: 0, an MS-DOS error
+// code (the directory change was refused) or -1 (the drive could not be made current).
+int change_drive_and_directory(Program& p, const std::string& path);
+// 0 when drive n (1 = A) became current, -1 otherwise.
+int make_drive_current(Program& p, int n);
 
 }  // namespace kavri

@@ -1,0 +1,93 @@
+// Drives are judged only by whether ordinary calls succeed: ready when the current directory
+// can be read, writable when a file can be created in the root and deleted again.
+#include "fileops/drive_state.h"
+
+#include <cstdio>
+
+#include "console/frame.h"
+#include "platform/dos/dos.h"
+
+namespace kavri {
+namespace {
+
+// "\aドライブの準備ができていません。"
+constexpr const char* NOT_READY_MESSAGE =
+    "\a\x83\x68\x83\x89\x83\x43\x83\x75\x82\xcc\x8f\x80\x94\xf5\x82\xaa\x82\xc5\x82\xab\x82\xc4\x82"
+    "\xa2\x82\xdc\x82\xb9\x82\xf1\x81\x42";
+// "\a書き込み保護になっています。"
+constexpr const char* WRITE_PROTECTED_MESSAGE =
+    "\a\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x95\xdb\x8c\xec\x82\xc9\x82\xc8\x82\xc1\x82\xc4\x82\xa2\x82"
+    "\xdc\x82\xb7\x81\x42";
+
+int drive_number(char letter) {
+  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  return static_cast<unsigned char>(upper) - 64;
+}
+
+bool exists(Program& p, const std::string& path) {
+  uint16_t attr = 0;
+  return dos::get_attributes(p.dos, path, attr) == dos::OK;
+}
+
+}  // namespace
+
+std::string write_test_name(Program& p, char letter) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(p.process_id % 1000000));
+  std::string name = std::string(1, letter) + ":\\lf" + digits;
+  if (!exists(p, name)) return name;
+  for (char c = 'a'; c <= 'z'; ++c) {
+    name[5] = c;
+    if (!exists(p, name)) return name;
+  }
+  return "";
+}
+
+int probe_drive(Program& p, char letter, int mode) {
+  std::string directory;
+  int drive = drive_number(letter);
+  if (drive < 1 || drive > 26) return 1;  // no drive letter at all
+  if (dos::get_current_directory(p.dos, drive, directory) != dos::OK) return 1;
+  if (mode == DRIVE_READY) return 0;
+  std::string name = write_test_name(p, letter);
+  uint16_t handle = 0;
+  if (name.empty() || dos::create_file(p.dos, name, 0, handle) != dos::OK) return 2;
+  dos::close_file(p.dos, handle);
+  // A file that cannot be deleted again is no proof of a usable disk.
+  return dos::delete_file(p.dos, name) == dos::OK ? 0 : 2;
+}
+
+int check_drive(Program& p, char letter, int mode) {
+  switch (probe_drive(p, letter, mode)) {
+    case 0:
+      return 0;
+    case 1:
+      if (mode == DRIVE_READY) show_message(p, NOT_READY_MESSAGE, "", 0);
+      return -1;
+    case 2:
+      if (mode == DRIVE_WRITABLE) show_message(p, WRITE_PROTECTED_MESSAGE, "", 0);
+      return -2;
+    default:
+      return -3;
+  }
+}
+
+int make_drive_current(Program& p, int n) {
+  dos::set_current_drive(p.dos, n - 1);
+  return dos::get_current_drive(p.dos) == n - 1 ? 0 : -1;
+}
+
+int change_drive_and_directory(Program& p, const std::string& path) {
+  int drive = path.size() >= 2 && path[1] == ':' ? drive_number(path[0]) : 0;
+  if (int error = dos::change_directory(p.dos, path); error != dos::OK) return error;
+  return drive ? make_drive_current(p, drive) : 0;
+}
+
+int change_to_listing_directory(Program& p) {
+  std::string path = p.loop.list_dir;
+  if (!path.empty()) path.pop_back();
+  if (!path.empty() && path.back() == ':') path += '\\';
+  return change_drive_and_directory(p, path);
+}
+
+}  // namespace kavri
