@@ -33,7 +33,9 @@ enum class EditKey : int {
   SHIFT_HOME_CLR,
 };
 
-inline constexpr int function_key_offset(int slot) { return slot * FUNCTION_KEY_SLOT_SIZE; }
+inline constexpr int function_key_offset(int slot) {
+  return slot * FUNCTION_KEY_SLOT_SIZE;
+}
 inline constexpr int edit_key_offset(EditKey key) {
   return EDIT_KEY_OFFSET + static_cast<int>(key) * EDIT_KEY_SLOT_SIZE;
 }
@@ -43,9 +45,16 @@ inline constexpr int edit_key_offset(EditKey key) {
 // SHIFT+HOME/CLR 1Eh; ROLL UP, ROLL DOWN and HELP empty) and empty function keys.
 FunctionKeyTable default_function_keys();
 
-// What a slot sends: its bytes up to the first NUL or the end of the slot. A function-key
-// slot whose first byte is FEh carries a 5-byte label and sends from byte 6 on.
+// What a slot sends: its bytes up to the first NUL, at most up to the slot's last byte, which
+// serves as its terminator (15 bytes for a function key, 5 for an editing key). A function-key
+// slot whose first byte is FEh carries a 5-byte label and sends from byte 6 on. A slot number
+// outside the table sends nothing.
 std::string function_key_bytes(const FunctionKeyTable& table, int slot);
 std::string edit_key_bytes(const FunctionKeyTable& table, EditKey key);
+
+// What the function-key line shows for a slot: the 5-byte label of an FEh slot, otherwise the
+// first FUNCTION_KEY_LABEL_WIDTH bytes the key sends (both up to a NUL).
+inline constexpr int FUNCTION_KEY_LABEL_WIDTH = 6;
+std::string function_key_label(const FunctionKeyTable& table, int slot);
 
 }  // namespace pc98

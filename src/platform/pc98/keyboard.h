@@ -13,18 +13,25 @@ namespace pc98 {
 // Puts the bytes one key sends into the console input buffer and updates SHIFT.
 void feed_key(Machine& machine, const KeyEvent& event);
 
-// Fetches waiting host keys into the input buffer (presenting the screen first). When the
-// program has only polled for a few milliseconds, waits briefly for a key instead of
-// returning at once, so that an idle program costs nothing.
+// Fetches waiting host keys (presenting the screen first); they become input bytes one key at
+// a time as the program polls. When the program has only polled for a few milliseconds, waits
+// briefly for a key instead of returning at once, so that an idle program costs nothing.
 void pump_host_keys(Machine& machine);
 
 // Marks that the program did something other than poll: the next empty polls do not wait.
 void note_activity(Machine& machine);
 
-// The next console input byte, or -1 when none is waiting (never blocks for long).
+// The next console input byte, or -1 when none is waiting (never blocks for long). The poll in
+// which SHIFT goes down, and the first poll that meets a key typed with SHIFT, answer -1: the
+// key comes at the next poll, while shift_status already shows SHIFT. Inferred SHIFT is
+// released by the first poll that finds no key waiting.
 int poll_console_byte(Machine& machine);
-// Waits for the next console input byte.
+// Waits for the next console input byte, sleeping in the host meanwhile. Without a host, and
+// with nothing waiting, returns ESC at once.
 uint8_t wait_console_byte(Machine& machine);
+
+// True while input bytes or fetched keys wait (a poll may still answer -1 for SHIFT's sake).
+bool console_input_waiting(const Machine& machine);
 
 // INT 18h AH=02h: the shift-key status byte (bit 0 SHIFT).
 uint8_t shift_status(Machine& machine);

@@ -13,6 +13,7 @@
 #include "platform/pc98/console_state.h"
 #include "platform/pc98/function_key_table.h"
 #include "platform/pc98/host.h"
+#include "platform/pc98/key_event.h"
 #include "platform/pc98/text_vram.h"
 
 namespace pc98 {
@@ -26,17 +27,24 @@ struct Machine {
   ConsoleState console;
   FunctionKeyTable keys = default_function_keys();  // in force in the console driver
   std::deque<uint8_t> input;  // console input: key bytes and console reports, oldest first
-  bool shift = false;              // SHIFT as INT 18h reports it
+  // Host keys fetched but not yet turned into input bytes: each becomes bytes only when the
+  // input is empty, so that SHIFT can change between two keys.
+  std::deque<KeyEvent> key_events;
+  bool shift = false;                  // SHIFT as INT 18h reports it
   bool shift_release_pending = false;  // inferred SHIFT: release at the next empty poll
+  // The last poll answered no key while SHIFT was down; a shifted key is delivered only after
+  // such a poll, so that a loop waiting on SHIFT sees SHIFT before the key.
+  bool shift_idle_poll = false;
   std::array<Vector, 256> vectors{};
   bool break_checking = false;  // INT 21h 33h
   bool console_raw = false;     // raw bit of the console device (INT 21h 44h)
   Host* host = nullptr;         // where the screen is shown and keys come from
 
-  // Idle detection for poll_console_key: when the program has done nothing but poll for a
-  // few milliseconds, a poll waits briefly in the kernel instead of spinning.
+  // Idle detection for poll_console_byte: when the program has done nothing but poll for a
+  // few milliseconds, a poll waits briefly in the host instead of spinning.
   std::chrono::steady_clock::time_point idle_since{};
   bool idle = false;
+  uint64_t idle_screen = 0;  // VRAM generation and cursor when the idle time began
 };
 
 }  // namespace pc98

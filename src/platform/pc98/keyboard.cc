@@ -1,0 +1,203 @@
+// Host keys become console input one key at a time: a key's bytes enter the input buffer only
+// when it is empty, so SHIFT can change between two keys. A key that comes with SHIFT waits for
+// one poll that finds SHIFT down and no key, so a loop that waits on SHIFT sees it before the
+// key. An idle program's polls wait briefly in the host; a key is answered at once.
+#include "platform/pc98/keyboard.h"
+
+#include <chrono>
+#include <vector>
+
+namespace pc98 {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto IDLE_AFTER = std::chrono::milliseconds(5);
+constexpr int IDLE_WAIT_MS = 20;
+constexpr uint8_t NO_KEYBOARD_BYTE = 0x1B;
+
+void set_shift(Machine& machine, bool down) {
+  machine.shift = down;
+  if (down)
+    machine.bios.b053a |= 0x01;
+  else
+    machine.bios.b053a &= ~0x01;
+}
+
+bool host_reports_shift(const Machine& machine) {
+  return machine.host && machine.host->reports_shift();
+}
+
+std::string key_bytes(const FunctionKeyTable& keys, const KeyEvent& event) {
+  auto edit = [&](EditKey key) { return edit_key_bytes(keys, key); };
+  switch (event.kind) {
+    case KeyKind::TEXT:
+      return event.bytes;
+    case KeyKind::ROLL_UP:
+      return edit(EditKey::ROLL_UP);
+    case KeyKind::ROLL_DOWN:
+      return edit(EditKey::ROLL_DOWN);
+    case KeyKind::INS:
+      return edit(EditKey::INS);
+    case KeyKind::DEL:
+      return edit(EditKey::DEL);
+    case KeyKind::UP:
+      return edit(EditKey::UP);
+    case KeyKind::LEFT:
+      return edit(EditKey::LEFT);
+    case KeyKind::RIGHT:
+      return edit(EditKey::RIGHT);
+    case KeyKind::DOWN:
+      return edit(EditKey::DOWN);
+    case KeyKind::HOME_CLR:
+      return edit(event.shift ? EditKey::SHIFT_HOME_CLR : EditKey::HOME_CLR);
+    case KeyKind::HELP:
+      return edit(EditKey::HELP);
+    case KeyKind::FUNCTION:
+      if (event.number < 1 || event.number > 10) return {};
+      return function_key_bytes(keys, (event.shift ? 10 : 0) + event.number - 1);
+    case KeyKind::SHIFT_PRESS:
+    case KeyKind::SHIFT_RELEASE:
+      return {};
+  }
+  return {};
+}
+
+bool is_shift_event(const KeyEvent& event) {
+  return event.kind == KeyKind::SHIFT_PRESS || event.kind == KeyKind::SHIFT_RELEASE;
+}
+
+// Whether a key counts as typed with SHIFT: the real state where the host reports it,
+// otherwise the key's own flag.
+bool key_is_shifted(const Machine& machine, const KeyEvent& event) {
+  return host_reports_shift(machine) ? machine.shift : event.shift;
+}
+
+uint64_t screen_stamp(const Machine& machine) {
+  const ConsoleState& c = machine.console;
+  uint64_t cursor =
+      static_cast<uint64_t>(c.cursor_row * 80 + c.cursor_column) * 2 + (c.cursor_visible ? 1 : 0);
+  return machine.vram.generation * 4096 + cursor;
+}
+
+// How long an empty poll may wait in the host: not at all until the program has done nothing
+// but poll, with the screen unchanged, for IDLE_AFTER.
+int idle_wait_ms(Machine& machine) {
+  auto now = Clock::now();
+  uint64_t stamp = screen_stamp(machine);
+  if (!machine.idle || stamp != machine.idle_screen) {
+    machine.idle = true;
+    machine.idle_since = now;
+    machine.idle_screen = stamp;
+    return 0;
+  }
+  return now - machine.idle_since >= IDLE_AFTER ? IDLE_WAIT_MS : 0;
+}
+
+void fetch_host_keys(Machine& machine, int timeout_ms) {
+  if (!machine.host) return;
+  machine.host->present(machine);
+  std::vector<KeyEvent> events;
+  machine.host->read_keys(events, timeout_ms);
+  for (KeyEvent& event : events) machine.key_events.push_back(std::move(event));
+}
+
+int take_input_byte(Machine& machine) {
+  uint8_t byte = machine.input.front();
+  machine.input.pop_front();
+  machine.shift_idle_poll = false;
+  machine.idle = false;
+  return byte;
+}
+
+int no_key(Machine& machine) {
+  machine.shift_idle_poll = machine.shift;
+  return -1;
+}
+
+// One poll. wait_ms < 0: an empty poll waits only when the program is idle.
+int next_byte(Machine& machine, int wait_ms) {
+  if (!machine.input.empty()) return take_input_byte(machine);
+  if (machine.key_events.empty())
+    fetch_host_keys(machine, wait_ms < 0 ? idle_wait_ms(machine) : wait_ms);
+  while (!machine.key_events.empty()) {
+    KeyEvent event = machine.key_events.front();
+    if (is_shift_event(event)) {
+      bool was_down = machine.shift;
+      machine.key_events.pop_front();
+      feed_key(machine, event);
+      if (machine.shift && !was_down) return no_key(machine);
+      continue;
+    }
+    if (key_is_shifted(machine, event) && !machine.shift_idle_poll) {
+      if (!machine.shift) {
+        set_shift(machine, true);
+        machine.shift_release_pending = true;
+      }
+      return no_key(machine);
+    }
+    machine.key_events.pop_front();
+    feed_key(machine, event);
+    if (!machine.input.empty()) return take_input_byte(machine);
+  }
+  if (machine.shift_release_pending) {
+    set_shift(machine, false);
+    machine.shift_release_pending = false;
+  }
+  return no_key(machine);
+}
+
+}  // namespace
+
+void feed_key(Machine& machine, const KeyEvent& event) {
+  if (event.kind == KeyKind::SHIFT_PRESS || event.kind == KeyKind::SHIFT_RELEASE) {
+    set_shift(machine, event.kind == KeyKind::SHIFT_PRESS);
+    machine.shift_release_pending = false;
+    return;
+  }
+  if (!host_reports_shift(machine)) {
+    if (event.shift && !machine.shift) {
+      set_shift(machine, true);
+      machine.shift_release_pending = true;
+    } else if (!event.shift && machine.shift_release_pending) {
+      set_shift(machine, false);
+      machine.shift_release_pending = false;
+    }
+  }
+  for (char ch : key_bytes(machine.keys, event)) machine.input.push_back(static_cast<uint8_t>(ch));
+}
+
+void pump_host_keys(Machine& machine) {
+  fetch_host_keys(machine, idle_wait_ms(machine));
+}
+
+void note_activity(Machine& machine) {
+  machine.idle = false;
+}
+
+int poll_console_byte(Machine& machine) {
+  return next_byte(machine, -1);
+}
+
+// Without a keyboard nothing can ever arrive: the wait ends with ESC, the key that cancels
+// every prompt, instead of hanging the program.
+uint8_t wait_console_byte(Machine& machine) {
+  for (;;) {
+    int byte = next_byte(machine, IDLE_WAIT_MS);
+    if (byte >= 0) return static_cast<uint8_t>(byte);
+    if (!machine.host && machine.input.empty() && machine.key_events.empty())
+      return NO_KEYBOARD_BYTE;
+  }
+}
+
+uint8_t shift_status(Machine& machine) {
+  set_shift(machine, machine.shift);
+  return machine.bios.b053a;
+}
+
+bool console_input_waiting(const Machine& machine) {
+  return !machine.input.empty() || !machine.key_events.empty();
+}
+
+}  // namespace pc98
