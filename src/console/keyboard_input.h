@@ -11,6 +11,11 @@ inline constexpr uint16_t KEY_ESC = 0x1B;
 inline constexpr uint16_t KEY_RET = 0x0D;
 inline constexpr uint16_t KEY_SPACE = 0x20;
 
+// Far pointers (segment << 16 | offset) of the program's handlers as the vectors hold them:
+// the IRET byte that serves INT 06h and 23h, and the critical-error handler of INT 24h.
+inline constexpr uint32_t IRET_HANDLER = 0x0F00'0010;
+inline constexpr uint32_t CRITICAL_ERROR_HANDLER = 0x0F00'0012;
+
 // INT 21h 06h DL=FFh: the next key code, 0 when none is waiting.
 uint16_t poll_key(Program& p);
 uint16_t wait_key(Program& p);
