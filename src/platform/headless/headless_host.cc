@@ -1,0 +1,76 @@
+// The headless host hands out its script one step per read_keys call, as a slow typist would,
+// so that the program meets each key the way it meets a real one. A check waits at the front of
+// the script until the machine's console input is empty, then runs when the program asks next.
+#include "platform/headless/headless_host.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace headless {
+namespace {
+
+bool is_lead_byte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace
+
+void HeadlessHost::type(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    pc98::KeyEvent e;
+    e.kind = pc98::KeyKind::TEXT;
+    const size_t length =
+        is_lead_byte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    e.bytes = std::string(text.substr(i, length));
+    i += length - 1;
+    script_.push_back(e);
+  }
+}
+
+void HeadlessHost::shifted(std::string_view text) {
+  const size_t first = script_.size();
+  type(text);
+  for (size_t i = first; i < script_.size(); ++i) std::get<pc98::KeyEvent>(script_[i]).shift = true;
+}
+
+void HeadlessHost::key(const pc98::KeyEvent& event) { script_.push_back(event); }
+
+void HeadlessHost::key(pc98::KeyKind kind, bool shift) {
+  pc98::KeyEvent e;
+  e.kind = kind;
+  e.shift = shift;
+  script_.push_back(e);
+}
+
+void HeadlessHost::shift_down() { key(pc98::KeyKind::SHIFT_PRESS); }
+void HeadlessHost::shift_up() { key(pc98::KeyKind::SHIFT_RELEASE); }
+
+void HeadlessHost::then(Check check) { script_.push_back(std::move(check)); }
+
+void HeadlessHost::present(const pc98::Machine& machine) {
+  machine_ = &machine;
+  ++presents;
+}
+
+void HeadlessHost::read_keys(std::vector<pc98::KeyEvent>& out, int) {
+  while (!script_.empty() && std::holds_alternative<Check>(script_.front())) {
+    // Earlier keys still in the console input: the program has not taken them yet.
+    if (machine_ == nullptr || !machine_->input.empty()) break;
+    Check check = std::move(std::get<Check>(script_.front()));
+    script_.pop_front();
+    check(*machine_);
+  }
+  if (!script_.empty() && std::holds_alternative<pc98::KeyEvent>(script_.front())) {
+    out.push_back(std::move(std::get<pc98::KeyEvent>(script_.front())));
+    script_.pop_front();
+    empty_reads_ = 0;
+    return;
+  }
+  if (++empty_reads_ > patience_) {
+    throw std::runtime_error(script_.empty()
+                                 ? "headless host: the script ran out and the program still "
+                                   "asks for keys"
+                                 : "headless host: a check waits for console input the program "
+                                   "never takes");
+  }
+}
+
+}  // namespace headless

@@ -1,0 +1,69 @@
+// The key decoder: bytes from the terminal to PC-98 key events. It knows the sequences current
+// terminals send (legacy xterm forms, modifyOtherKeys, the kitty keyboard protocol), keeps an
+// unfinished sequence across reads, and resolves a lone ESC after a short pause by a clock the
+// caller passes in. Garbage is consumed and never delivered as text.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc98/key_event.h"
+#include "platform/terminal/cp932.h"
+
+namespace terminal {
+
+using KeyClock = std::chrono::steady_clock;
+
+// How long a lone ESC (or an unfinished sequence) waits for the rest before it is taken as
+// typed: ESC on its own, a broken sequence dropped.
+inline constexpr std::chrono::milliseconds ESC_TIMEOUT{50};
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(Cp932& cp932) : cp932_(cp932) {}
+
+  // Decodes bytes that arrived at time now, appending complete keys to out.
+  void feed(std::string_view bytes, KeyClock::time_point now, std::vector<pc98::KeyEvent>& out);
+  // Resolves what has waited ESC_TIMEOUT since its last byte.
+  void tick(KeyClock::time_point now, std::vector<pc98::KeyEvent>& out);
+  // When tick has something to resolve, or nothing when no sequence is pending.
+  std::optional<KeyClock::time_point> deadline() const;
+
+  // Answers to queries, which are never keys: the kitty flags (CSI ? flags u), and a count of
+  // primary device attribute replies (CSI ? ... c), the sentinel after a query.
+  std::optional<int> kitty_flags() const { return kitty_flags_; }
+  int device_attribute_replies() const { return device_attribute_replies_; }
+  void clear_replies() {
+    kitty_flags_.reset();
+    device_attribute_replies_ = 0;
+  }
+
+ private:
+  enum class State { GROUND, ESCAPE, CSI, SS3, STRING, STRING_ESCAPE, UTF8 };
+
+  void step(uint8_t byte, std::vector<pc98::KeyEvent>& out);
+  void ground(uint8_t byte, std::vector<pc98::KeyEvent>& out);
+  void finish_csi(uint8_t final_byte, std::vector<pc98::KeyEvent>& out);
+  void finish_utf8(std::vector<pc98::KeyEvent>& out);
+  void text_key(char32_t ch, bool shift, std::vector<pc98::KeyEvent>& out);
+  void kitty_key(const std::vector<std::vector<int>>& fields, std::vector<pc98::KeyEvent>& out);
+
+  Cp932& cp932_;
+  State state_ = State::GROUND;
+  std::string sequence_;     // bytes of the pending sequence after its introducer
+  bool overlong_ = false;    // the pending sequence grew too long: dropped at its end
+  bool drop_utf8_ = false;   // the pending UTF-8 character came with Alt: dropped
+  char32_t utf8_value_ = 0;  // UTF-8 being assembled
+  int utf8_left_ = 0;
+  uint8_t utf8_lead_ = 0;
+  KeyClock::time_point last_byte_{};
+  bool left_shift_ = false, right_shift_ = false;  // kitty: SHIFT keys held
+  std::optional<int> kitty_flags_;
+  int device_attribute_replies_ = 0;
+};
+
+}  // namespace terminal

@@ -1,0 +1,34 @@
+// Signals while the program owns the terminal. Whatever ends the run (SIGTERM, SIGHUP, a crash,
+// exit() without the host's destructor) first writes the restore bytes and puts back the modes
+// found at start; SIGINT and SIGQUIT are ignored; SIGWINCH and SIGCONT wake the key wait
+// through a pipe; SIGTSTP gives the terminal back before stopping. One set per process.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace terminal::signals {
+
+// Installs the handlers for a terminal on tty_fd whose original modes are saved. False when the
+// wake pipe cannot be made.
+bool install(int tty_fd, const termios& saved);
+// Puts back the handlers found at install.
+void uninstall();
+
+// The bytes that hand the terminal back as it is now (keyboard protocol popped, cursor shown,
+// main screen); empty while a child program has it. Not to be called from a handler.
+void set_restore_bytes(std::string_view bytes);
+// Whether the terminal is the program's now (raw mode to undo); false while a child has it.
+void set_owned(bool owned);
+
+// Readable after SIGWINCH or SIGCONT; drained by take_resized / take_continued.
+int wake_fd();
+bool take_resized();
+// SIGCONT: stopped_by_us is true when the SIGTSTP handler had given the terminal back.
+bool take_continued(bool& stopped_by_us);
+
+// What a fatal handler does, for the host when it finds the terminal gone.
+void restore_now();
+
+}  // namespace terminal::signals

@@ -1,0 +1,246 @@
+// TerminalHost runs on the alternate screen, so the shell's screen comes back at exit. Around
+// a child program it switches to the main screen, shows the machine's screen there (so the
+// child's output follows what the program wrote before it, as on the PC-98), and afterwards
+// draws only what changes over the child's output, until a key is read or most of the screen
+// changes; then it takes the alternate screen again and repaints.
+#include "platform/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include "platform/terminal/keyboard_protocol.h"
+#include "platform/terminal/signals.h"
+
+namespace terminal {
+namespace {
+
+constexpr const char* RESET_AND_SHOW_CURSOR = "\x1b[0m\x1b[?25h";
+constexpr const char* ALTERNATE_ON = "\x1b[?1049h";
+constexpr const char* ALTERNATE_OFF = "\x1b[?1049l";
+// SHIFT is reported only when the terminal kept both event types and all keys as codes.
+constexpr int SHIFT_REPORTING_FLAGS = 2 | 8;
+
+// A terminal that does not tell its size is taken as big enough rather than refused.
+TerminalSize usable_size(TerminalSize size) {
+  if (size.columns == 0 || size.rows == 0) return {pc98::TEXT_COLUMNS, pc98::TEXT_ROWS};
+  return size;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
+  std::unique_ptr<TerminalHost> host;
+  try {
+    host.reset(new TerminalHost);
+  } catch (const std::exception& e) {
+    error = std::string("kavri: ") + e.what();
+    return nullptr;
+  }
+  if (!host->tty_.open(error)) return nullptr;
+  const TerminalSize size = usable_size(host->tty_.size());
+  if (size.columns < pc98::TEXT_COLUMNS || size.rows < pc98::TEXT_ROWS) {
+    error = too_small_message(size.columns, size.rows);
+    return nullptr;
+  }
+  host->size_ = size;
+  if (!host->start(error)) return nullptr;
+  return host;
+}
+
+bool TerminalHost::start(std::string& error) {
+  if (!signals::install(tty_.fd(), tty_.saved_modes())) {
+    error = std::string("kavri: cannot set up signal handling (") + std::strerror(errno) + ")";
+    return false;
+  }
+  signals_ = true;
+  if (!tty_.enter_raw()) {
+    error = std::string("kavri: cannot set the terminal's modes (") + std::strerror(errno) + ")";
+    return false;
+  }
+  update_restore_bytes();
+  signals::set_owned(true);
+  enter_alternate_screen();
+  // Keys typed while the terminal answers are kept for the program.
+  if (query_kitty_flags(tty_, decoder_, waiting_)) {
+    kitty_ = true;
+    push_keyboard();
+    // The terminal may keep only some of the flags; ask what it has now.
+    const std::optional<int> kept = query_kitty_flags(tty_, decoder_, waiting_);
+    reports_shift_ = !kept || (*kept & SHIFT_REPORTING_FLAGS) == SHIFT_REPORTING_FLAGS;
+  }
+  return true;
+}
+
+TerminalHost::~TerminalHost() {
+  if (!signals_) return;
+  if (!released_) {
+    pop_keyboard();
+    std::string bytes = RESET_AND_SHOW_CURSOR;
+    if (alternate_) bytes += ALTERNATE_OFF;
+    tty_.write_all(bytes);
+    tty_.restore();
+  }
+  signals::set_owned(false);
+  signals::uninstall();
+}
+
+void TerminalHost::update_restore_bytes() {
+  std::string bytes;
+  if (kitty_pushed_) bytes += KITTY_POP;
+  bytes += RESET_AND_SHOW_CURSOR;
+  if (alternate_) bytes += ALTERNATE_OFF;
+  signals::set_restore_bytes(bytes);
+}
+
+void TerminalHost::push_keyboard() {
+  if (!kitty_ || kitty_pushed_) return;
+  write(KITTY_PUSH);
+  kitty_pushed_ = true;
+  update_restore_bytes();
+}
+
+void TerminalHost::pop_keyboard() {
+  if (!kitty_pushed_) return;
+  write(KITTY_POP);
+  kitty_pushed_ = false;
+  update_restore_bytes();
+}
+
+void TerminalHost::enter_alternate_screen() {
+  write(ALTERNATE_ON);
+  alternate_ = true;
+  update_restore_bytes();
+}
+
+void TerminalHost::write(const std::string& bytes) {
+  if (!tty_.write_all(bytes)) terminal_gone();
+}
+
+void TerminalHost::terminal_gone() {
+  // As if the line had hung up: restore what can be restored and end of SIGHUP.
+  raise(SIGHUP);
+}
+
+void TerminalHost::handle_signals() {
+  if (signals::take_resized()) {
+    size_ = usable_size(tty_.size());
+    renderer_.forget();
+  }
+  bool stopped_by_us = false;
+  if (signals::take_continued(stopped_by_us) && !released_) {
+    // Whoever had the terminal while we were stopped may have changed its modes.
+    tty_.enter_raw();
+    if (stopped_by_us) {
+      // The stop handler gave the terminal back: take it again as at the start.
+      kitty_pushed_ = false;
+      alternate_ = false;
+      child_view_ = false;
+      signals::set_owned(true);
+      enter_alternate_screen();
+      push_keyboard();
+    }
+    size_ = usable_size(tty_.size());
+    renderer_.forget();
+  }
+}
+
+void TerminalHost::end_after_child_view() {
+  child_view_ = false;
+  // The keyboard flags belong to the screen they were pushed on.
+  pop_keyboard();
+  enter_alternate_screen();
+  push_keyboard();
+  renderer_.forget();
+}
+
+void TerminalHost::present(const pc98::Machine& machine) {
+  machine_ = &machine;
+  if (released_) return;
+  handle_signals();
+  if (child_view_ && renderer_.shadow().generation != machine.vram.generation &&
+      renderer_.changed_cells(machine) > pc98::TEXT_COLUMNS) {
+    end_after_child_view();
+  }
+  frame_.clear();
+  renderer_.frame(machine, size_.columns, size_.rows, frame_);
+  if (!frame_.empty()) write(frame_);
+}
+
+void TerminalHost::decode_input(std::vector<pc98::KeyEvent>& out) {
+  input_.clear();
+  if (!tty_.read_available(input_)) terminal_gone();
+  decoder_.feed(input_, KeyClock::now(), out);
+}
+
+void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
+  if (released_) return;
+  const size_t before = out.size();
+  handle_signals();
+  out.insert(out.end(), waiting_.begin(), waiting_.end());
+  waiting_.clear();
+  decode_input(out);
+  const auto deadline = KeyClock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  while (out.size() == before) {
+    auto now = KeyClock::now();
+    if (now >= deadline) break;
+    auto until = deadline;
+    if (auto pending = decoder_.deadline()) until = std::min(until, *pending);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    pollfd fds[2] = {{tty_.fd(), POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
+    const int ready = poll(fds, 2, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_gone();
+    decode_input(out);
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+      handle_signals();
+      break;  // a resize: the caller presents again at once
+    }
+  }
+  if (child_view_ && out.size() > before) end_after_child_view();
+}
+
+void TerminalHost::bell() {
+  if (!released_) write("\a");
+}
+
+void TerminalHost::release_terminal() {
+  if (released_) return;
+  handle_signals();
+  pop_keyboard();
+  if (alternate_) {
+    write(ALTERNATE_OFF);
+    alternate_ = false;
+    update_restore_bytes();
+  }
+  frame_.clear();
+  if (machine_ != nullptr) {
+    renderer_.forget();
+    renderer_.frame(*machine_, size_.columns, size_.rows, frame_);
+  }
+  frame_ += RESET_AND_SHOW_CURSOR;
+  write(frame_);
+  renderer_.lose_track();
+  tty_.restore();
+  signals::set_owned(false);
+  released_ = true;
+  child_view_ = false;
+}
+
+void TerminalHost::reclaim_terminal() {
+  if (!released_) return;
+  released_ = false;
+  tty_.enter_raw();
+  signals::set_owned(true);
+  size_ = usable_size(tty_.size());
+  push_keyboard();
+  update_restore_bytes();
+  renderer_.lose_track();
+  child_view_ = true;
+}
+
+}  // namespace terminal

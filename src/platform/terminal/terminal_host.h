@@ -1,0 +1,67 @@
+// The real terminal as the PC-98's screen and keyboard: the machine's VRAM is drawn on the
+// controlling terminal and its keys are decoded into PC-98 key events. open() checks the
+// terminal before it changes anything; the destructor gives it back as it was found.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pc98/host.h"
+#include "platform/pc98/key_event.h"
+#include "platform/pc98/machine.h"
+#include "platform/terminal/cp932.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/tty.h"
+
+namespace terminal {
+
+class TerminalHost : public pc98::Host {
+ public:
+  // Takes the controlling terminal: raw mode, the alternate screen, the keyboard protocol where
+  // the terminal has it, and the signal handlers. Returns nullptr with error set (one line for
+  // standard error, without its newline) when there is no terminal or it is smaller than
+  // 80 x 25; the terminal is then untouched.
+  static std::unique_ptr<TerminalHost> open(std::string& error);
+  ~TerminalHost() override;
+
+  void present(const pc98::Machine& machine) override;
+  void read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) override;
+  bool reports_shift() const override { return reports_shift_; }
+  void bell() override;
+  void release_terminal() override;
+  void reclaim_terminal() override;
+
+ private:
+  TerminalHost() : renderer_(cp932_), decoder_(cp932_) {}
+  bool start(std::string& error);
+  void push_keyboard();
+  void pop_keyboard();
+  void enter_alternate_screen();
+  void update_restore_bytes();
+  void handle_signals();
+  void end_after_child_view();
+  void decode_input(std::vector<pc98::KeyEvent>& out);
+  void write(const std::string& bytes);
+  void terminal_gone();
+
+  Tty tty_;
+  Cp932 cp932_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::vector<pc98::KeyEvent> waiting_;  // keys decoded before the program asked
+  std::string frame_;                     // scratch: one frame's bytes
+  std::string input_;                     // scratch: bytes read
+  TerminalSize size_;
+  const pc98::Machine* machine_ = nullptr;  // the machine last presented
+  bool kitty_ = false;          // the terminal speaks the kitty keyboard protocol
+  bool reports_shift_ = false;  // ... and kept the flags that report SHIFT
+  bool kitty_pushed_ = false;
+  bool alternate_ = false;   // the alternate screen is shown
+  bool released_ = false;    // a child program has the terminal
+  bool child_view_ = false;  // the terminal still shows what a child left on it
+  bool signals_ = false;
+};
+
+}  // namespace terminal
