@@ -129,7 +129,8 @@ void cursor_row_byte(Machine& machine, uint8_t byte) {
   machine.console.pending.assign(1, static_cast<char>(byte));
 }
 void cursor_column_byte(Machine& machine, uint8_t byte) {
-  int row = static_cast<uint8_t>(machine.console.pending[0]) - 0x20;
+  const std::string& pending = machine.console.pending;
+  int row = (pending.empty() ? 0x20 : static_cast<uint8_t>(pending[0])) - 0x20;
   machine.console.pending.clear();
   move_cursor(machine, byte - 0x20, row);
 }

@@ -169,7 +169,7 @@ void feed_key(Machine& machine, const KeyEvent& event) {
 }
 
 void pump_host_keys(Machine& machine) {
-  fetch_host_keys(machine, idle_wait_ms(machine));
+  fetch_host_keys(machine, console_input_waiting(machine) ? 0 : idle_wait_ms(machine));
 }
 
 void note_activity(Machine& machine) {
