@@ -1,2 +1,159 @@
 // Entry point: the real terminal, the DOS machine over the host, and the program on them.
-int main() { return 0; }
+// The command line is read once before anything is taken, so that the usage is written to the
+// untouched terminal; the program directory is the user's configuration directory, given to
+// the program as argument 0 in DOS form.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "app/options.h"
+#include "app/program.h"
+#include "app/program_home.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_startup.h"
+#include "platform/pc98/machine.h"
+#include "platform/terminal/terminal_host.h"
+
+extern char** environ;
+
+namespace {
+
+// program_dir + "kavpath.def" stays within the 79 characters of a DOS path.
+constexpr size_t PROGRAM_DIR_MAX = 67;
+
+void write_stderr(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(2, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string environment_value(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// $KAVHOME, else $XDG_CONFIG_HOME/kavri, else ~/.config/kavri; created when missing.
+std::string program_home() {
+  namespace fs = std::filesystem;
+  fs::path home;
+  if (!environment_value("KAVHOME").empty()) {
+    home = environment_value("KAVHOME");
+  } else if (!environment_value("XDG_CONFIG_HOME").empty()) {
+    home = fs::path(environment_value("XDG_CONFIG_HOME")) / "kavri";
+  } else {
+    std::string user_home = environment_value("HOME");
+    if (user_home.empty()) {
+      if (const passwd* pw = getpwuid(getuid())) user_home = pw->pw_dir;
+    }
+    home = fs::path(user_home) / ".config" / "kavri";
+  }
+  std::error_code ec;
+  fs::create_directories(home, ec);
+  std::string text = fs::absolute(home, ec).lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// The first letter from Z down that no drive uses.
+char free_drive_letter(dos::Dos& dos) {
+  for (char letter = 'Z'; letter >= 'A'; --letter) {
+    std::string directory;
+    if (dos::get_current_directory(dos, letter - 'A' + 1, directory) == dos::ERROR_INVALID_DRIVE) {
+      return letter;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A dry pass over a copy: an unknown option or a path too long ends here, before the
+  // terminal is touched, so the message stays readable afterwards.
+  {
+    std::vector<char*> copy(argv, argv + argc);
+    copy.push_back(nullptr);
+    kavri::Settings settings;
+    std::string path;
+    bool posix_order = std::getenv("_POSIX_OPTION_ORDER") != nullptr;
+    switch (kavri::parse_command_line(settings, argc, copy.data(), posix_order, path)) {
+      case kavri::CommandLine::OK:
+        break;
+      case kavri::CommandLine::USAGE:
+        write_stderr(kavri::USAGE_TEXT);
+        return 0;
+      case kavri::CommandLine::PATH_TOO_LONG:
+        write_stderr(kavri::PATH_TOO_LONG_TEXT);
+        return 1;
+    }
+  }
+
+  dos::DosOptions options;
+  options.kavmount = environment_value("KAVMOUNT");
+  std::error_code ec;
+  options.host_cwd = std::filesystem::current_path(ec).string();
+  options.host_stdout_fd = 1;
+  options.stdout_is_console = isatty(1) != 0;
+  for (char** e = environ; e && *e; ++e) {
+    std::string entry = *e;
+    size_t equals = entry.find('=');
+    if (equals != std::string::npos && equals > 0) {
+      options.environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+  }
+
+  pc98::Machine machine;
+  std::string error;
+  std::unique_ptr<dos::Dos> dos = dos::make_dos(machine, options, error);
+  if (!dos) {
+    write_stderr("kavri: " + error + "\n");
+    return 1;
+  }
+  const std::string home = program_home();
+  std::string program_dir = kavri::dos_directory_of(*dos, home, PROGRAM_DIR_MAX);
+  if (program_dir.empty()) {
+    // No drive reaches the configuration directory within the DOS limits: it gets a drive
+    // letter of its own, so that the key definitions and the history still have their home.
+    char letter = free_drive_letter(*dos);
+    if (letter) {
+      dos.reset();
+      options.kavmount = (options.kavmount.empty() ? std::string("A=/") : options.kavmount) + ";" +
+                         letter + "=" + home;
+      dos = dos::make_dos(machine, options, error);
+      if (!dos) {
+        write_stderr("kavri: " + error + "\n");
+        return 1;
+      }
+      program_dir = std::string(1, letter) + ":\\";
+    }
+  }
+
+  std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);
+  if (!host) {
+    write_stderr(error + "\n");
+    return 1;
+  }
+  machine.host = host.get();
+
+  std::vector<std::string> words(argv, argv + argc);
+  if (words.empty()) words.emplace_back();
+  words[0] = program_dir + "KAVRI.EXE";
+  std::vector<char*> dos_argv;
+  for (std::string& word : words) dos_argv.push_back(word.data());
+  dos_argv.push_back(nullptr);
+
+  kavri::Program program(machine, *dos);
+  program.process_id = static_cast<uint32_t>(getpid());
+  int status = kavri::run_program(program, static_cast<int>(words.size()), dos_argv.data());
+  machine.host = nullptr;
+  host.reset();
+  return status;
+}

@@ -29,6 +29,8 @@ struct ProgramFixture {
   std::unique_ptr<dos::Dos> dos;
   std::unique_ptr<kavri::Program> program;
   std::string stdout_file;
+  // Argument 0 of run(): the program file, whose directory is program_dir.
+  std::string argv0 = "A:\\KAVRI.EXE";
 
   // mounts: extra KAVMOUNT entries after "A=<tree root>", e.g. ";B=/x,ro".
   explicit ProgramFixture(const std::string& extra_mounts = "",
@@ -49,6 +51,13 @@ struct ProgramFixture {
     if (!options.stdout_is_console && options.host_stdout_fd > 2) ::close(options.host_stdout_fd);
   }
 
+  // Mounts the config directory as drive letter and makes it the program's directory, so
+  // that kavkey.def and kavpath.def are read from config (call before start()).
+  void mount_config(char letter = 'K') {
+    options.kavmount += std::string(";") + letter + "=" + config.root();
+    argv0 = std::string(1, letter) + ":\\KAVRI.EXE";
+  }
+
   // Builds the DOS machine and the program (call after adjusting options).
   kavri::Program& start() {
     std::string error;
@@ -61,7 +70,7 @@ struct ProgramFixture {
   // Runs the whole program with the command-line arguments after argument 0.
   int run(std::vector<std::string> args = {}) {
     if (!program) start();
-    std::vector<std::string> words = {"A:\\KAVRI.EXE"};
+    std::vector<std::string> words = {argv0};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());

@@ -1,0 +1,17 @@
+// Where the program directory lies in DOS terms: the host directory that holds kavkey.def and
+// kavpath.def, reached through one of the mounted drives.
+#pragma once
+
+#include <string>
+
+#include "platform/dos/dos_state.h"
+
+namespace kavri {
+
+// The DOS path ("X:\DIR\SUB\", closing backslash included) through which the host directory
+// host_dir (absolute, without a trailing "/") is reached on the deepest mounted drive, each
+// component under the DOS name the listing would show; "" when no drive reaches it or the
+// path would be longer than max_length.
+std::string dos_directory_of(dos::Dos& dos, const std::string& host_dir, size_t max_length);
+
+}  // namespace kavri
