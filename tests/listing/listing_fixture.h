@@ -1,0 +1,113 @@
+// A program on the headless machine over a temporary tree, with helpers to fill the entry
+// store by hand (names in real DOS memory blocks) or to read a directory as the main loop
+// does. Entries are given back when the fixture goes.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "console/screen_writer.h"
+#include "listing/directory_reader.h"
+#include "listing/listing_display.h"
+#include "platform/dos/dos.h"
+#include "support/program_fixture.h"
+
+namespace listing_test {
+
+// Packed DOS date and time.
+inline uint16_t dos_date(int year, int month, int day) {
+  return static_cast<uint16_t>((year - 1980) << 9 | month << 5 | day);
+}
+inline uint16_t dos_time(int hour, int minute, int second = 0) {
+  return static_cast<uint16_t>(hour << 11 | minute << 5 | second / 2);
+}
+
+struct Entry {
+  std::string name;  // as stored: 12 columns for a file, plain for a directory
+  int16_t state = kavri::ENTRY_UNMARKED;
+  uint32_t size = 0;
+  uint16_t date = 0;
+  uint16_t time = 0;
+  int attr = -1;  // -1: a directory's or an archived file's
+};
+
+struct ListingFixture : testing_support::ProgramFixture {
+  explicit ListingFixture(const std::string& extra_mounts = "") : ProgramFixture(extra_mounts) {}
+  ~ListingFixture() {
+    if (program) kavri::release_entries(*program);
+  }
+
+  kavri::Program& p() {
+    if (!program) {
+      start();
+      // The console as the program keeps it while it runs: 25 lines, no function-key row.
+      kavri::set_line_mode(*program, 25);
+      kavri::show_function_key_line(*program, false);
+      kavri::set_listing_mode(*program);
+    }
+    return *program;
+  }
+
+  // Replaces the store with entries, as if they had been read.
+  void fill(const std::vector<Entry>& entries) {
+    kavri::Program& pr = p();
+    kavri::release_entries(pr);
+    pr.store.last_index = -1;
+    for (const Entry& e : entries) {
+      const int i = ++pr.store.last_index;
+      void* block = nullptr;
+      if (dos::allocate_memory(pr.dos, 1, block) != dos::OK) throw std::runtime_error("arena");
+      std::memcpy(block, e.name.c_str(), std::min<size_t>(e.name.size(), 12) + 1);
+      pr.store.entry_name[i] = static_cast<char*>(block);
+      pr.store.entry_state[i] = e.state;
+      pr.store.entry_size[i] = e.size;
+      pr.store.entry_date[i] = e.date;
+      pr.store.entry_time[i] = e.time;
+      pr.store.entry_attr[i] =
+          static_cast<uint8_t>(e.attr >= 0 ? e.attr : (e.state == kavri::ENTRY_DIR ? 0x10 : 0x20));
+    }
+    pr.view.cursor_index = 0;
+    pr.view.current_page = 0;
+    pr.view.last_page = static_cast<int16_t>(std::max(0, static_cast<int>(pr.store.last_index)) /
+                                             pr.view.entries_per_page);
+    pr.store.marked_sum = 0;
+  }
+
+  // n files named f000 ... as stored names.
+  void fill_files(int n) {
+    std::vector<Entry> entries;
+    for (int i = 0; i < n; ++i) {
+      std::string name = "f" + std::to_string(1000 + i).substr(1);
+      name.resize(12, ' ');
+      entries.push_back({name});
+    }
+    fill(entries);
+  }
+
+  // The read sequence of the main loop for a directory (ending with a backslash) and mask.
+  int read(const std::string& dir, const std::string& mask = "*.*") {
+    kavri::Program& pr = p();
+    kavri::release_entries(pr);
+    pr.view.cursor_index = 0;
+    pr.view.current_page = 0;
+    pr.store.marked_sum = 0;
+    pr.loop.list_dir = dir;
+    std::string spec = dir + mask;
+    const int last = kavri::read_directory(pr, spec);
+    pr.view.last_page = static_cast<int16_t>(std::max(0, last) / pr.view.entries_per_page);
+    return last;
+  }
+
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (int i = 0; i <= p().store.last_index; ++i) out.push_back(p().store.entry_name[i]);
+    return out;
+  }
+
+  // The text of a row from column on, count columns.
+  std::string cells(int column, int r, size_t count) const { return row(r).substr(column, count); }
+};
+
+}  // namespace listing_test
