@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <span>
 #include <vector>
 
@@ -188,10 +187,17 @@ void csi_restore(Machine& m, Params) {
 // The cursor-position report, a fixed 8 bytes: ESC [ row ; column R, two digits each, 1-based.
 void csi_report(Machine& m, Params p) {
   if (mode_param(p) != 6) return;
-  char report[9];
-  std::snprintf(report, sizeof report, "\x1b[%02d;%02dR", std::min(m.console.cursor_row + 1, 99),
-                std::min(m.console.cursor_column + 1, 99));
-  for (int i = 0; i < 8; ++i) m.input.push_back(static_cast<uint8_t>(report[i]));
+  const int row = std::clamp(m.console.cursor_row + 1, 1, 99);
+  const int column = std::clamp(m.console.cursor_column + 1, 1, 99);
+  const uint8_t report[8] = {0x1B,
+                             '[',
+                             static_cast<uint8_t>('0' + row / 10),
+                             static_cast<uint8_t>('0' + row % 10),
+                             ';',
+                             static_cast<uint8_t>('0' + column / 10),
+                             static_cast<uint8_t>('0' + column % 10),
+                             'R'};
+  for (uint8_t b : report) m.input.push_back(b);
 }
 
 // Colour numbers as the attribute's G R B bits (bits 7-5).
