@@ -38,6 +38,7 @@ void expect_same_state(const Machine& a, const Machine& b) {
   EXPECT_EQ(a.vram.attr, b.vram.attr);
   EXPECT_EQ(a.console.cursor_column, b.console.cursor_column);
   EXPECT_EQ(a.console.cursor_row, b.console.cursor_row);
+  EXPECT_EQ(a.console.wrap_pending, b.console.wrap_pending);
   EXPECT_EQ(a.console.attr, b.console.attr);
   EXPECT_EQ(a.console.cursor_visible, b.console.cursor_visible);
   EXPECT_EQ(a.console.function_key_line, b.console.function_key_line);
@@ -108,6 +109,29 @@ const Case CASES[] = {
        EXPECT_EQ(code_at(m, 79, 0), 'x');
        EXPECT_EQ(code_at(m, 0, 1), 'x');
        expect_cursor(m, 1, 1);
+     }},
+    {"full_bottom_row_does_not_scroll", "top\x1b[24;1H" + std::string(80, 'r'),
+     [](const Machine& m) {
+       EXPECT_EQ(row_of(m, 0).substr(0, 3), "top");
+       EXPECT_EQ(row_of(m, 23), std::string(80, 'r'));
+       expect_cursor(m, 79, 23);
+     }},
+    {"next_character_after_a_full_row_wraps", "top\x1b[24;1H" + std::string(80, 'r') + "x",
+     [](const Machine& m) {
+       EXPECT_EQ(row_of(m, 22), std::string(80, 'r'));
+       EXPECT_EQ(row_of(m, 23).substr(0, 2), "x ");
+       expect_cursor(m, 1, 23);
+     }},
+    {"backspace_erases_in_column_79", "\x1b[1;71H0123456789\x08 \x08",
+     [](const Machine& m) {
+       EXPECT_EQ(row_of(m, 0).substr(70, 10), "012345678 ");
+       EXPECT_EQ(code_at(m, 0, 1), ' ');
+       expect_cursor(m, 79, 0);
+     }},
+    {"cr_lf_after_a_full_row", std::string(80, 'r') + "\r\nz",
+     [](const Machine& m) {
+       EXPECT_EQ(code_at(m, 0, 1), 'z');
+       EXPECT_EQ(code_at(m, 0, 2), ' ');
      }},
     {"cr_lf_bs_tab", "abc\r\nd\tz\x08\x08y",
      [](const Machine& m) {

@@ -55,17 +55,32 @@ void scroll_rows(Machine& machine, int top, int bottom, int count) {
   }
 }
 
-void write_at_cursor(Machine& machine, uint16_t word) {
+void down_or_scroll(Machine& machine) {
   ConsoleState& c = machine.console;
-  write_cell(machine.vram, cell_index(c.cursor_column, c.cursor_row), word, c.attr);
+  int bottom = scroll_bottom(c);
+  if (c.cursor_row >= bottom) {
+    c.cursor_row = bottom;
+    scroll_rows(machine, 0, bottom, 1);
+  } else {
+    ++c.cursor_row;
+  }
 }
 
-void advance(Machine& machine) {
+void wrap(Machine& machine) {
+  machine.console.wrap_pending = false;
+  machine.console.cursor_column = 0;
+  down_or_scroll(machine);
+}
+
+// Writes one cell at the cursor and moves on; from column 79 the move waits for the next cell.
+void put_cell(Machine& machine, uint16_t word) {
   ConsoleState& c = machine.console;
-  if (++c.cursor_column >= TEXT_COLUMNS) {
-    c.cursor_column = 0;
-    line_feed(machine);
-  }
+  if (c.wrap_pending) wrap(machine);
+  write_cell(machine.vram, cell_index(c.cursor_column, c.cursor_row), word, c.attr);
+  if (c.cursor_column >= TEXT_COLUMNS - 1)
+    c.wrap_pending = true;
+  else
+    ++c.cursor_column;
 }
 
 void sync_bios(Machine& machine) {
@@ -113,49 +128,45 @@ int scroll_bottom(const ConsoleState& console) {
 }
 
 void put_single_byte(Machine& machine, uint8_t byte) {
-  write_at_cursor(machine, code_word(byte, 0));
-  advance(machine);
+  put_cell(machine, code_word(byte, 0));
 }
 
 void put_double_byte(Machine& machine, uint8_t lead, uint8_t trail) {
   uint16_t left, right;
   int cells = double_byte_cells(lead, trail, left, right);
-  if (cells == 2 && machine.console.cursor_column == TEXT_COLUMNS - 1)
+  const ConsoleState& c = machine.console;
+  if (cells == 2 && !c.wrap_pending && c.cursor_column == TEXT_COLUMNS - 1)
     put_single_byte(machine, 0x20);
-  write_at_cursor(machine, left);
-  advance(machine);
-  if (cells == 2) {
-    write_at_cursor(machine, right);
-    advance(machine);
-  }
+  put_cell(machine, left);
+  if (cells == 2) put_cell(machine, right);
 }
 
 void carriage_return(Machine& machine) {
+  machine.console.wrap_pending = false;
   machine.console.cursor_column = 0;
 }
 
 void line_feed(Machine& machine) {
-  ConsoleState& c = machine.console;
-  int bottom = scroll_bottom(c);
-  if (c.cursor_row >= bottom) {
-    c.cursor_row = bottom;
-    scroll_rows(machine, 0, bottom, 1);
-  } else {
-    ++c.cursor_row;
-  }
+  machine.console.wrap_pending = false;
+  down_or_scroll(machine);
 }
 
 void reverse_line_feed(Machine& machine) {
   ConsoleState& c = machine.console;
+  c.wrap_pending = false;
   if (c.cursor_row <= 0)
     scroll_rows(machine, 0, scroll_bottom(c), -1);
   else
     --c.cursor_row;
 }
 
+// With the wrap pending, the cursor is still on the last cell written: BS stays on it, so that
+// "\b \b" erases a character in column 79 as it does anywhere else.
 void backspace(Machine& machine) {
   ConsoleState& c = machine.console;
-  if (c.cursor_column > 0) {
+  if (c.wrap_pending) {
+    c.wrap_pending = false;
+  } else if (c.cursor_column > 0) {
     --c.cursor_column;
   } else if (c.cursor_row > 0) {
     c.cursor_column = TEXT_COLUMNS - 1;
@@ -165,19 +176,28 @@ void backspace(Machine& machine) {
 
 void tab(Machine& machine) {
   ConsoleState& c = machine.console;
-  c.cursor_column = (c.cursor_column / 8 + 1) * 8 - 1;
-  advance(machine);
+  int stop = c.wrap_pending ? TEXT_COLUMNS : (c.cursor_column / 8 + 1) * 8;
+  if (stop >= TEXT_COLUMNS)
+    wrap(machine);
+  else
+    c.cursor_column = stop;
 }
 
 void cursor_right(Machine& machine) {
-  advance(machine);
+  ConsoleState& c = machine.console;
+  if (c.wrap_pending || c.cursor_column >= TEXT_COLUMNS - 1)
+    wrap(machine);
+  else
+    ++c.cursor_column;
 }
 
 void cursor_up(Machine& machine) {
+  machine.console.wrap_pending = false;
   if (machine.console.cursor_row > 0) --machine.console.cursor_row;
 }
 
 void move_cursor(Machine& machine, int column, int row) {
+  machine.console.wrap_pending = false;
   machine.console.cursor_column = std::clamp(column, 0, TEXT_COLUMNS - 1);
   machine.console.cursor_row = std::clamp(row, 0, scroll_bottom(machine.console));
 }
@@ -202,21 +222,20 @@ void erase_in_display(Machine& machine, int mode) {
 
 void clear_console_screen(Machine& machine) {
   erase_rows(machine, 0, scroll_bottom(machine.console));
-  machine.console.cursor_column = 0;
-  machine.console.cursor_row = 0;
+  move_cursor(machine, 0, 0);
   draw_key_line(machine);
 }
 
 void insert_lines(Machine& machine, int count) {
   ConsoleState& c = machine.console;
   scroll_rows(machine, c.cursor_row, scroll_bottom(c), -count);
-  c.cursor_column = 0;
+  carriage_return(machine);
 }
 
 void delete_lines(Machine& machine, int count) {
   ConsoleState& c = machine.console;
   scroll_rows(machine, c.cursor_row, scroll_bottom(c), count);
-  c.cursor_column = 0;
+  carriage_return(machine);
 }
 
 void show_key_line(Machine& machine, bool show) {
@@ -238,8 +257,7 @@ void set_25_line_mode(Machine& machine, bool lines25) {
   if (c.lines25 == lines25) return;
   c.lines25 = lines25;
   erase_rows(machine, 0, TEXT_ROWS - 1);
-  c.cursor_column = 0;
-  c.cursor_row = 0;
+  move_cursor(machine, 0, 0);
   draw_key_line(machine);
   sync_bios(machine);
 }

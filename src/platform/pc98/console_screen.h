@@ -14,8 +14,9 @@ int screen_last_row(const ConsoleState& console);
 // The last row that text and the cursor reach: one above the key line while it is shown.
 int scroll_bottom(const ConsoleState& console);
 
-// Text at the cursor with the current attribute; the cursor advances and wraps, scrolling at
-// the bottom. A two-cell character that would start at column 79 leaves a blank there first.
+// Text at the cursor with the current attribute; the cursor advances. After column 79 it stays
+// there with the wrap pending: the next character starts the next row, scrolling at the bottom.
+// A two-cell character that would start at column 79 leaves a blank there first.
 void put_single_byte(Machine& machine, uint8_t byte);
 void put_double_byte(Machine& machine, uint8_t lead, uint8_t trail);
 

@@ -23,8 +23,11 @@ enum class ParseState : uint8_t {
 };
 
 struct ConsoleState {
-  int cursor_column = 0;       // 0-based
-  int cursor_row = 0;          // 0-based
+  int cursor_column = 0;  // 0-based
+  int cursor_row = 0;     // 0-based
+  // Text reached column 79: the cursor stays there and the next character starts the next
+  // row, so that filling a row to its end never scrolls by itself.
+  bool wrap_pending = false;
   TextAttr attr = ERASE_ATTR;  // attribute of text written at the cursor
   bool cursor_visible = true;
   bool function_key_line = true;        // the bottom row shows the function-key labels

@@ -64,13 +64,18 @@ std::string row_text(const TextVram& vram, int row) {
       continue;
     }
     uint16_t jis = static_cast<uint16_t>((((low + 0x20) & 0xFF) << 8) | trail);
+    bool one_cell = is_one_cell_jis(jis);
+    // The right half follows in the next cell of VRAM, also when that is the next row's first.
+    int next = start + column + 1;
+    bool whole = one_cell || (next < TEXT_CELLS && vram.code[next] == code_word(low | 0x80, trail));
+    if (!whole) {
+      text.push_back(' ');  // a left half whose right half was overwritten
+      continue;
+    }
     uint16_t sjis = jis_to_sjis(jis);
     text.push_back(static_cast<char>(sjis >> 8));
     text.push_back(static_cast<char>(sjis & 0xFF));
-    uint16_t right = code_word(low | 0x80, trail);
-    if (!is_one_cell_jis(jis) && column + 1 < TEXT_COLUMNS &&
-        vram.code[start + column + 1] == right)
-      ++column;
+    if (!one_cell) ++column;
   }
   return text;
 }

@@ -9,8 +9,9 @@
 namespace pc98 {
 
 // The Shift-JIS bytes of a row: single-byte cells as their byte, a double-byte character as
-// its two Shift-JIS bytes (taken from the left half; the right half adds nothing). A right half
-// whose left half is gone reads as a blank.
+// its two Shift-JIS bytes (taken from the left half; the right half adds nothing). A half
+// without its other half reads as a blank, so two-cell characters keep byte offset = column. A
+// character whose right half runs on into the next row counts in the row of its left half.
 std::string row_text(const TextVram& vram, int row);
 
 // JIS X 0208 code (J1 << 8 | J2) to Shift-JIS (lead << 8 | trail), and back.
