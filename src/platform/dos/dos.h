@@ -120,5 +120,9 @@ const char* get_environment(Dos& dos, const char* name);
 // The host name of the entry a DOS path reaches ("" when none), for the list of marked
 // names at exit.
 std::string host_path_of(Dos& dos, const std::string& dos_path);
+// The DOS path ("X:\DIR\NAME") through which a mounted drive reaches an existing absolute
+// host path ("" when none does, or when it would be longer than MS-DOS allows), for giving
+// the program its own file as a DOS path.
+std::string dos_path_of(Dos& dos, const std::string& host_path);
 
 }  // namespace dos

@@ -13,6 +13,12 @@ class ProcessRunner {
   // host directory cwd, on the real terminal; returns its exit status, or -1 when it could
   // not be started.
   virtual int run(const std::vector<std::string>& argv, const std::string& cwd) = 0;
+  // The same with the child's standard input and output on the controlling terminal where
+  // they are not a terminal: used while the program's own standard output is redirected
+  // (kavri > list), so that a child shows on the screen like the program.
+  virtual int run_on_terminal(const std::vector<std::string>& argv, const std::string& cwd) {
+    return run(argv, cwd);
+  }
 };
 
 // Runs programs with fork and exec, waiting for them.

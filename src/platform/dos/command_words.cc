@@ -1,0 +1,102 @@
+// Command words. A word is taken for a DOS path when it resolves to an existing entry; the
+// conversion never reinterprets a file name as shell syntax, because every converted path
+// is quoted, and it never turns a command name into a path, because bare names in command
+// position are left alone.
+#include "platform/dos/command_words.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos/cp932.h"
+#include "platform/dos/path_resolution.h"
+
+namespace dos {
+namespace {
+
+bool has_drive_or_backslash(const std::string& word) {
+  if (word.size() >= 2 && word[1] == ':' &&
+      ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z')))
+    return true;
+  for (size_t i = 0; i < word.size(); i += sjis_char_length(word, i))
+    if (word[i] == '\\') return true;
+  return false;
+}
+
+bool starts_command(const std::string& word) {
+  return word == "|" || word == "||" || word == "&&" || word == ";" || word == "&" || word == "(" ||
+         word == "!" || word == "then" || word == "do" || word == "else";
+}
+
+// The host directory a child runs in: that of the current directory of the current drive.
+std::string child_directory(Dos& dos) {
+  std::string host = host_path_of_word(dos, ".");
+  return host;
+}
+
+}  // namespace
+
+std::string shell_quote(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string host_text(const std::string& cp932) {
+  std::string utf8;
+  return cp932_to_host(cp932, utf8) ? utf8 : cp932;
+}
+
+std::string host_path_of_word(Dos& dos, const std::string& word) {
+  if (word.empty()) return "";
+  ResolvedPath r;
+  if (resolve_path(dos, word, ResolveOptions{}, r) != OK) return "";
+  return r.host_path();
+}
+
+std::string shell_line_for_host(Dos& dos, const std::string& line) {
+  std::string out;
+  std::string cwd = child_directory(dos);
+  bool command_position = true;
+  size_t i = 0;
+  while (i < line.size()) {
+    size_t start = i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    out += line.substr(start, i - start);
+    if (i >= line.size()) break;
+    start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') i += sjis_char_length(line, i);
+    std::string word = line.substr(start, i - start);
+    bool explicit_path = has_drive_or_backslash(word);
+    std::string host;
+    if (explicit_path || !command_position) {
+      // A word that already reaches a host entry as the shell will read it stays as typed.
+      struct stat st {};
+      std::string literal = host_text(word);
+      bool literal_exists =
+          !explicit_path &&
+          lstat((literal[0] == '/' ? literal : host_join(cwd, literal)).c_str(), &st) == 0;
+      if (!literal_exists) host = host_path_of_word(dos, word);
+    }
+    out += host.empty() ? host_text(word) : shell_quote(host);
+    command_position = starts_command(word);
+  }
+  return out;
+}
+
+std::vector<std::string> arguments_for_host(Dos& dos, const std::string& tail) {
+  std::vector<std::string> words;
+  if (tail.empty()) return words;
+  size_t start = 0;
+  for (;;) {
+    size_t blank = tail.find(' ', start);
+    std::string word =
+        tail.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+    std::string host = host_path_of_word(dos, word);
+    words.push_back(host.empty() ? host_text(word) : host);
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  return words;
+}
+
+}  // namespace dos

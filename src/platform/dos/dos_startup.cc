@@ -1,0 +1,136 @@
+// make_dos: the drives from KAVMOUNT (or A: = "/" with the host working directory as its
+// current directory, or, where that cannot be written as a DOS path, the working directory
+// as the next free drive), the current drive, limits, the runner and the standard handles.
+#include "platform/dos/dos_startup.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "platform/dos/path_resolution.h"
+#include "platform/dos/process_runner.h"
+
+namespace dos {
+namespace {
+
+bool real_directory(const std::string& path, std::string& out) {
+  char buffer[PATH_MAX];
+  if (!realpath(path.c_str(), buffer)) return false;
+  struct stat st {};
+  if (stat(buffer, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  out = buffer;
+  return true;
+}
+
+size_t joined_size(const std::vector<std::string>& parts) {
+  size_t n = 0;
+  for (size_t i = 0; i < parts.size(); ++i) n += parts[i].size() + (i ? 1 : 0);
+  return n;
+}
+
+// Makes the drive that holds the working directory current, in that directory when it can
+// be written as a DOS path.
+bool enter_working_directory(Dos& dos, const std::string& cwd) {
+  int best = -1;
+  std::vector<std::string> best_parts;
+  for (int d = 0; d < DRIVE_LETTERS; ++d) {
+    std::vector<std::string> parts;
+    if (!dos.drives[d].mounted || !dos_components_of(dos, d, cwd, parts)) continue;
+    if (joined_size(parts) > DIRECTORY_PATH_MAX) continue;
+    bool local = dos.drives[d].kind == DriveKind::LOCAL;
+    bool best_local = best >= 0 && dos.drives[best].kind == DriveKind::LOCAL;
+    bool better = best < 0 || (local && !best_local) ||
+                  (local == best_local && parts.size() < best_parts.size());
+    if (better) best = d, best_parts = parts;
+  }
+  if (best < 0) return false;
+  dos.current_drive = best;
+  dos.drives[best].cwd = best_parts;
+  return true;
+}
+
+void mount(Drive& drive, const std::string& root) {
+  drive = Drive{};
+  drive.mounted = true;
+  drive.host_root = root;
+}
+
+}  // namespace
+
+std::unique_ptr<Dos> make_dos(pc98::Machine& machine, const DosOptions& options,
+                              std::string& error) {
+  auto dos = std::make_unique<Dos>(machine, options);
+  dos->arena.limit = options.arena_bytes;
+  dos->heap.limit = options.heap_bytes;
+  dos->runner = options.runner ? options.runner : &host_process_runner();
+  std::string cwd;
+  if (!options.host_cwd.empty() && !real_directory(options.host_cwd, cwd)) cwd.clear();
+
+  if (options.kavmount.empty()) {
+    mount(dos->drives[0], "/");
+    dos->current_drive = 0;
+    if (!cwd.empty() && !enter_working_directory(*dos, cwd)) {
+      mount(dos->drives[1], cwd);
+      dos->current_drive = 1;
+    }
+  } else {
+    std::vector<MountSpec> specs;
+    if (!parse_kavmount(options.kavmount, specs, error)) return nullptr;
+    for (const MountSpec& spec : specs) {
+      std::string root;
+      char letter = static_cast<char>('A' + spec.drive);
+      if (!spec.dir.empty() && !real_directory(spec.dir, root)) {
+        error = std::string("KAVMOUNT: ") + letter + "=" + spec.dir + " is not a directory";
+        return nullptr;
+      }
+      Drive& d = dos->drives[spec.drive];
+      mount(d, root);
+      d.read_only = spec.read_only;
+      d.label = spec.label;
+      d.has_quota = spec.quota.has_value();
+      d.quota_left = spec.quota.value_or(0);
+      d.kind = spec.kind;
+      d.true_prefix = spec.true_prefix;
+    }
+    // A substituted drive without a directory of its own leads where its target path does.
+    for (const MountSpec& spec : specs) {
+      Drive& d = dos->drives[spec.drive];
+      if (spec.kind != DriveKind::SUBST || !spec.dir.empty()) continue;
+      ResolvedPath r;
+      std::string host;
+      if (resolve_path(*dos, spec.true_prefix, ResolveOptions{}, r) == OK) host = r.host_path();
+      struct stat st {};
+      if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = std::string("KAVMOUNT: ") + static_cast<char>('A' + spec.drive) + ": " +
+                spec.true_prefix + " is not a directory";
+        return nullptr;
+      }
+      d.host_root = host;
+    }
+    if (cwd.empty() || !enter_working_directory(*dos, cwd)) {
+      dos->current_drive = -1;
+      for (int d = 0; d < DRIVE_LETTERS && dos->current_drive < 0; ++d)
+        if (dos->drives[d].mounted && !dos->drives[d].no_medium()) dos->current_drive = d;
+      for (int d = 0; d < DRIVE_LETTERS && dos->current_drive < 0; ++d)
+        if (dos->drives[d].mounted) dos->current_drive = d;
+    }
+  }
+
+  auto console = std::make_shared<OpenFile>();
+  console->kind = HandleKind::CONSOLE;
+  console->mode = OPEN_READ_WRITE;
+  dos->handles[0] = console;
+  dos->handles[2] = console;
+  if (options.stdout_is_console) {
+    dos->handles[1] = console;
+  } else {
+    auto out = std::make_shared<OpenFile>();
+    out->kind = HandleKind::HOST_STDOUT;
+    out->fd = options.host_stdout_fd;
+    out->mode = OPEN_WRITE;
+    dos->handles[1] = out;
+  }
+  return dos;
+}
+
+}  // namespace dos

@@ -1,0 +1,50 @@
+// The 26 drive letters: what each is mounted on (a host directory, or nothing: no medium),
+// its options from KAVMOUNT, its kind for canonical names, and its current directory as the
+// DOS names of its components.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+inline constexpr int DRIVE_LETTERS = 26;
+
+enum class DriveKind { LOCAL, SUBST, NETWORK };
+
+struct Drive {
+  bool mounted = false;
+  std::string host_root;  // absolute host directory, "/" or without a trailing '/'; "" = no medium
+  bool read_only = false;
+  std::string label;  // volume label, at most 11 bytes, "" = none
+  bool has_quota = false;
+  uint64_t quota_left = 0;  // bytes that may still be written when has_quota
+  DriveKind kind = DriveKind::LOCAL;
+  std::string true_prefix;       // SUBST: "C:\DIR" (or "C:\"); NETWORK: "\\SERVER\SHARE"
+  std::vector<std::string> cwd;  // DOS names from the root down, empty = the root
+
+  bool no_medium() const { return mounted && host_root.empty(); }
+};
+
+using DriveTable = std::array<Drive, DRIVE_LETTERS>;
+
+// One entry of KAVMOUNT: "X=/host/dir[,ro][,label=NAME][,quota=BYTES][,subst=Y:\DIR]
+// [,net=\\SERVER\SHARE]"; an empty directory is a drive without medium, unless subst= names
+// where the drive leads.
+struct MountSpec {
+  int drive = 0;
+  std::string dir;
+  bool read_only = false;
+  std::string label;
+  std::optional<uint64_t> quota;
+  DriveKind kind = DriveKind::LOCAL;
+  std::string true_prefix;
+};
+
+// Parses KAVMOUNT; false with a one-line error when it is malformed.
+bool parse_kavmount(const std::string& text, std::vector<MountSpec>& out, std::string& error);
+
+}  // namespace dos

@@ -1,0 +1,91 @@
+// Host metadata in DOS terms. Links report what they lead to, plus bit 40h; a link that
+// leads nowhere counts as a special file, since it cannot be opened.
+#include "platform/dos/entry_info.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/dos/dos_types.h"
+
+namespace dos {
+
+bool mode_read_only(const struct stat& st) {
+  uid_t uid = geteuid();
+  if (uid == 0) return (st.st_mode & 0222) == 0;
+  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) == 0;
+  bool member = st.st_gid == getegid();
+  if (!member) {
+    int n = getgroups(0, nullptr);
+    if (n > 0) {
+      std::vector<gid_t> groups(static_cast<size_t>(n));
+      n = getgroups(n, groups.data());
+      for (int i = 0; i < n && !member; ++i) member = groups[static_cast<size_t>(i)] == st.st_gid;
+    }
+  }
+  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) == 0;
+}
+
+void pack_dos_time(time_t t, uint16_t& time, uint16_t& date) {
+  std::tm tm{};
+  if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
+    time = 0;
+    date = (0 << 9) | (1 << 5) | 1;
+    return;
+  }
+  if (tm.tm_year > 207) {
+    time = static_cast<uint16_t>(23 << 11 | 59 << 5 | 29);
+    date = static_cast<uint16_t>(127 << 9 | 12 << 5 | 31);
+    return;
+  }
+  time = static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  date = static_cast<uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+}
+
+time_t unpack_dos_time(uint16_t time, uint16_t date) {
+  std::tm tm{};
+  tm.tm_year = (date >> 9) + 80;
+  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tm.tm_mday = date & 0x1F;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 0x3F;
+  tm.tm_sec = (time & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  return mktime(&tm);
+}
+
+bool entry_info(const std::string& host_path, std::string_view host_name, EntryInfo& out) {
+  out = EntryInfo{};
+  struct stat st {};
+  if (lstat(host_path.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode)) {
+    out.is_link = true;
+    out.attr |= ATTR_LINK;
+    struct stat target {};
+    if (stat(host_path.c_str(), &target) == 0) {
+      st = target;
+    } else {
+      out.attr |= ATTR_SYSTEM;
+      out.dangling = true;
+      pack_dos_time(st.st_mtime, out.time, out.date);
+      if (!host_name.empty() && host_name[0] == '.') out.attr |= ATTR_HIDDEN;
+      return true;
+    }
+  }
+  if (S_ISDIR(st.st_mode)) {
+    out.is_dir = true;
+    out.attr |= ATTR_DIRECTORY;
+  } else if (S_ISREG(st.st_mode)) {
+    out.is_regular = true;
+    out.attr |= ATTR_ARCHIVE;
+    out.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  } else {
+    out.attr |= ATTR_SYSTEM;
+  }
+  if (mode_read_only(st)) out.attr |= ATTR_READ_ONLY;
+  if (!host_name.empty() && host_name[0] == '.') out.attr |= ATTR_HIDDEN;
+  pack_dos_time(st.st_mtime, out.time, out.date);
+  return true;
+}
+
+}  // namespace dos

@@ -1,0 +1,238 @@
+// Path resolution. Checks come in the order MS-DOS reports them: the drive, the medium,
+// the names, the lengths, then the directories on the way.
+#include "platform/dos/path_resolution.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos/cp932.h"
+#include "platform/dos/host_errors.h"
+
+namespace dos {
+namespace {
+
+bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::vector<std::string_view> split_components(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (is_separator(text[i])) {
+      if (i > start) parts.push_back(text.substr(start, i - start));
+      start = ++i;
+      continue;
+    }
+    i += sjis_char_length(text, i);
+  }
+  if (start < text.size()) parts.push_back(text.substr(start));
+  return parts;
+}
+
+size_t joined_length(const std::vector<std::string>& parts, size_t count) {
+  size_t n = 0;
+  for (size_t i = 0; i < count; ++i) n += parts[i].size() + (i ? 1 : 0);
+  return n;
+}
+
+}  // namespace
+
+std::string host_join(const std::string& host_dir, const std::string& name) {
+  if (!host_dir.empty() && host_dir.back() == '/') return host_dir + name;
+  return host_dir + "/" + name;
+}
+
+std::string ResolvedPath::host_path() const {
+  if (!has_last) return host_parent;
+  return exists ? host_join(host_parent, last_host) : std::string();
+}
+
+std::vector<std::string> ResolvedPath::dos_parts() const {
+  std::vector<std::string> parts = dos_dirs;
+  if (has_last) parts.push_back(last_dos);
+  return parts;
+}
+
+int drive_prefix(std::string_view path, int current, std::string_view& rest) {
+  if (path.size() >= 2 && path[1] == ':') {
+    char c = path[0];
+    rest = path.substr(2);
+    if (c >= 'a' && c <= 'z') return c - 'a';
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    return -1;
+  }
+  rest = path;
+  return current;
+}
+
+int check_drive_usable(const Dos& dos, int drive, bool need_medium) {
+  if (drive < 0 || drive >= DRIVE_LETTERS || !dos.drives[drive].mounted) return ERROR_INVALID_DRIVE;
+  if (need_medium && dos.drives[drive].no_medium()) return ERROR_NOT_READY;
+  return OK;
+}
+
+int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
+                 ResolvedPath& out) {
+  out = ResolvedPath{};
+  std::string_view rest;
+  int drive = drive_prefix(path, dos.current_drive, rest);
+  if (int e = check_drive_usable(dos, drive, options.need_medium)) return e;
+  out.drive = drive;
+  const Drive& d = dos.drives[drive];
+
+  // Names first: every component must be a valid 8.3 name, the last may be a pattern.
+  std::vector<std::string_view> typed = split_components(rest);
+  struct Part {
+    PathComponent component;
+    bool listed;  // a DOS name taken from the current directory
+  };
+  std::vector<Part> parts;
+  if (rest.empty() || !is_separator(rest[0])) {
+    for (const std::string& c : d.cwd) {
+      Part p;
+      parse_component(c, false, p.component);
+      p.listed = true;
+      parts.push_back(p);
+    }
+  }
+  for (size_t i = 0; i < typed.size(); ++i) {
+    bool last = i + 1 == typed.size();
+    if (typed[i] == ".") continue;
+    if (typed[i] == "..") {
+      if (parts.empty()) return ERROR_PATH_NOT_FOUND;
+      parts.pop_back();
+      continue;
+    }
+    Part p;
+    p.listed = false;
+    ComponentError e = parse_component(typed[i], last && options.wildcards_in_last, p.component);
+    if (e != ComponentError::NONE) return last ? options.last_error : ERROR_PATH_NOT_FOUND;
+    parts.push_back(p);
+  }
+
+  // MS-DOS limits: the directory within 63 characters, the whole name within 79.
+  std::vector<std::string> names;
+  for (const Part& p : parts) names.push_back(p.component.name());
+  if (names.size() > 1 && joined_length(names, names.size() - 1) > DIRECTORY_PATH_MAX)
+    return ERROR_PATH_NOT_FOUND;
+  if (3 + joined_length(names, names.size()) > FULL_PATH_MAX) return ERROR_PATH_NOT_FOUND;
+
+  out.has_last = !parts.empty();
+  if (out.has_last) out.last = parts.back().component;
+  out.host_parent = d.host_root;
+  if (!options.walk || d.host_root.empty()) {
+    for (size_t i = 0; i + 1 < parts.size(); ++i) out.dos_dirs.push_back(sjis_upper(names[i]));
+    if (out.has_last) out.last_dos = sjis_upper(names.back());
+    return OK;
+  }
+
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    int error = 0;
+    auto listing = dos.listings.get(out.host_parent, dos.names, error);
+    if (!listing)
+      return error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                 : dos_error_of(error, ERROR_PATH_NOT_FOUND);
+    const ListedEntry* entry = listing->find(dos_key(names[i]));
+    if (!entry) return ERROR_PATH_NOT_FOUND;
+    std::string next = host_join(out.host_parent, entry->host_name);
+    struct stat st {};
+    if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+    out.host_parent = next;
+    out.dos_dirs.push_back(entry->dos_name);
+  }
+  if (!out.has_last) return OK;
+  out.last_dos = sjis_upper(names.back());
+  if (out.last.wildcard) return OK;
+  int error = 0;
+  auto listing = dos.listings.get(out.host_parent, dos.names, error);
+  if (!listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
+  if (const ListedEntry* entry = listing->find(dos_key(names.back()))) {
+    out.exists = true;
+    out.last_dos = entry->dos_name;
+    out.last_host = entry->host_name;
+  }
+  return OK;
+}
+
+std::string true_name_of(const Dos& dos, const ResolvedPath& path) {
+  const Drive& d = dos.drives[path.drive];
+  std::string tail;
+  std::vector<std::string> parts = path.dos_parts();
+  if (path.has_last && path.last.wildcard) parts.back() = name_of_fcb(pattern_of(path.last).data());
+  for (size_t i = 0; i < parts.size(); ++i) tail += (i ? "\\" : "") + parts[i];
+  switch (d.kind) {
+    case DriveKind::SUBST: {
+      const std::string& prefix = d.true_prefix;
+      if (tail.empty()) return prefix;
+      return prefix.back() == '\\' ? prefix + tail : prefix + "\\" + tail;
+    }
+    case DriveKind::NETWORK:
+      return d.true_prefix + "\\" + tail;
+    case DriveKind::LOCAL:
+    default:
+      return std::string(1, static_cast<char>('A' + path.drive)) + ":\\" + tail;
+  }
+}
+
+void directory_changed(Dos& dos, const std::string& host_dir) {
+  dos.listings.forget(host_dir);
+}
+
+int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name) {
+  std::string name = path.last.name();
+  std::vector<std::string> candidates;
+  std::string bound = dos.names.host_name_for(dos_key(name));
+  if (!bound.empty()) candidates.push_back(bound);
+  std::string literal;
+  if (cp932_to_host(name, literal)) candidates.push_back(literal);
+  for (const std::string& c : candidates) {
+    struct stat st {};
+    if (lstat(host_join(path.host_parent, c).c_str(), &st) != 0 && errno == ENOENT) {
+      host_name = c;
+      return OK;
+    }
+  }
+  return ERROR_ACCESS_DENIED;
+}
+
+bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
+                       std::vector<std::string>& parts) {
+  parts.clear();
+  const std::string& root = dos.drives[drive].host_root;
+  if (root.empty() || host_path.empty() || host_path[0] != '/') return false;
+  std::string rest;
+  if (root == "/") {
+    rest = host_path.substr(1);
+  } else if (host_path == root) {
+    return true;
+  } else if (host_path.compare(0, root.size(), root) == 0 && host_path[root.size()] == '/') {
+    rest = host_path.substr(root.size() + 1);
+  } else {
+    return false;
+  }
+  std::string host_dir = root;
+  size_t start = 0;
+  while (start < rest.size()) {
+    size_t slash = rest.find('/', start);
+    std::string name =
+        rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    start = slash == std::string::npos ? rest.size() : slash + 1;
+    if (name.empty()) continue;
+    if (name == "." || name == "..") return false;
+    int error = 0;
+    auto listing = dos.listings.get(host_dir, dos.names, error);
+    if (!listing) return false;
+    auto it = std::lower_bound(
+        listing->entries.begin(), listing->entries.end(), name,
+        [](const ListedEntry& e, const std::string& n) { return e.host_name < n; });
+    if (it == listing->entries.end() || it->host_name != name) return false;
+    parts.push_back(it->dos_name);
+    host_dir = host_join(host_dir, name);
+  }
+  return true;
+}
+
+}  // namespace dos

@@ -1,0 +1,69 @@
+// DOS paths to host entries. A path is split at '/' and '\' (never inside a double-byte
+// character), made absolute from the drive's current directory, "." and ".." resolved by
+// name as MS-DOS does, checked against the MS-DOS length limits, and then walked through
+// the directory readings, each component found by its DOS name without regard to case.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_impl.h"
+#include "platform/dos/short_names.h"
+
+namespace dos {
+
+inline constexpr size_t DIRECTORY_PATH_MAX = 63;  // the current directory as 47h returns it
+inline constexpr size_t FULL_PATH_MAX = 79;       // drive, colon, backslash and the rest
+
+struct ResolveOptions {
+  bool wildcards_in_last = false;         // a search pattern or a canonical name
+  int last_error = ERROR_FILE_NOT_FOUND;  // for an invalid last component
+  bool need_medium = true;                // false: a canonical name needs no disk
+  bool walk = true;                       // false: only the text (canonical names)
+};
+
+struct ResolvedPath {
+  int drive = 0;
+  std::vector<std::string> dos_dirs;  // DOS names of the directories above the last component
+  std::string host_parent;            // host path of the directory they lead to
+  bool has_last = false;              // false: the path is the drive's root
+  PathComponent last;                 // the last component as given (trailing blanks dropped)
+  bool exists = false;                // the last component names an entry
+  std::string last_dos;               // its DOS name (listed name, or the given one upper-cased)
+  std::string last_host;              // its host name when it exists
+
+  std::string host_path() const;  // of the entry, or of the root; "" when it does not exist
+  // DOS names from the root down, the last component included.
+  std::vector<std::string> dos_parts() const;
+};
+
+int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options, ResolvedPath& out);
+
+// host_dir + "/" + name, without doubling the root's slash.
+std::string host_join(const std::string& host_dir, const std::string& name);
+
+// Parses a leading "X:"; returns the drive (0 = A) and the rest, or -1 for a character
+// before ':' that is not a letter.
+int drive_prefix(std::string_view path, int current, std::string_view& rest);
+
+// The drive's state for a call: 0, ERROR_INVALID_DRIVE or ERROR_NOT_READY.
+int check_drive_usable(const Dos& dos, int drive, bool need_medium);
+
+// The canonical name of a resolved path for the drive's kind.
+std::string true_name_of(const Dos& dos, const ResolvedPath& path);
+
+// Drops the directory readings the change at host_dir affects.
+void directory_changed(Dos& dos, const std::string& host_dir);
+
+// The host name for a new entry at a resolved path whose last component does not exist:
+// the host name this DOS name was listed for in the run, else the name as given in UTF-8;
+// never a host name that is already there.
+int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name);
+
+// The DOS names that lead from the root of drive to an existing host path below it (the
+// path given absolute, without "." or ".."); false when the path is not under the root.
+bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
+                       std::vector<std::string>& parts);
+
+}  // namespace dos

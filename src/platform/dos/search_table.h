@@ -1,0 +1,55 @@
+// Searches in progress. A search block carries the id of its search and its own position in
+// the 21 reserved bytes; the table holds what the id stands for: the directory reading, the
+// pattern and the mask. The oldest searches are dropped when many are open, as a program
+// never closes a search.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/dos/dir_listing.h"
+#include "platform/dos/short_names.h"
+
+namespace dos {
+
+struct LiveSearch {
+  std::shared_ptr<const DirListing> listing;
+  std::string host_dir;     // where the entries are
+  std::string host_parent;  // the directory ".." stands for
+  FcbName pattern{};
+  uint8_t mask = 0;
+  int drive = 0;
+  bool label = false;  // the volume label comes first
+  std::string label_name;
+  bool dots = false;  // "." and ".." come next (a subdirectory)
+};
+
+class SearchTable {
+ public:
+  uint32_t add(LiveSearch search) {
+    uint32_t id = next_id_++;
+    if (next_id_ == 0) next_id_ = 1;
+    live_.emplace(id, std::move(search));
+    order_.push_back(id);
+    while (order_.size() > LIMIT) {
+      live_.erase(order_.front());
+      order_.pop_front();
+    }
+    return id;
+  }
+  const LiveSearch* find(uint32_t id) const {
+    auto it = live_.find(id);
+    return it == live_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  static constexpr size_t LIMIT = 256;
+  uint32_t next_id_ = 1;
+  std::unordered_map<uint32_t, LiveSearch> live_;
+  std::deque<uint32_t> order_;
+};
+
+}  // namespace dos

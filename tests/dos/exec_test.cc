@@ -1,0 +1,131 @@
+// EXEC: which host program runs with which words, where, and that file names never turn
+// into shell syntax; the terminal is handed over around the child and the status comes back.
+#include <sys/stat.h>
+
+#include "dos_fixture.h"
+#include "platform/dos/process_runner.h"
+#include "platform/headless/headless_host.h"
+
+namespace {
+
+using dos_testing::DosFixture;
+
+class RecordingRunner : public dos::ProcessRunner {
+ public:
+  int run(const std::vector<std::string>& a, const std::string& c) override {
+    argv = a;
+    cwd = c;
+    ++runs;
+    return status;
+  }
+  std::vector<std::string> argv;
+  std::string cwd;
+  int runs = 0;
+  int status = 0;
+};
+
+struct ExecFixture : DosFixture {
+  RecordingRunner runner;
+  ExecFixture() {
+    options.runner = &runner;
+    options.environment["SHELL"] = "/bin/bash";
+  }
+};
+
+TEST(DosExec, TheCommandInterpreterIsTheHostShell) {
+  ExecFixture f;
+  f.tree.file("Docs/My File.txt");
+  f.tree.file("Docs/it's.txt");
+  f.tree.file("less");
+  dos::Dos& d = f.d();
+  std::string alias = f.dos_name_of("DOCS", "My File.txt");
+  std::string quote = f.dos_name_of("DOCS", "it's.txt");
+  ASSERT_EQ(dos::change_directory(d, "A:\\DOCS"), dos::OK);
+  struct LineCase {
+    std::string line;
+    std::string expected;
+  } cases[] = {
+      {"echo hi | wc -c", "echo hi | wc -c"},
+      {"less A:\\DOCS\\" + alias, "less '" + f.host("Docs/My File.txt") + "'"},
+      {"cat " + alias + " > out", "cat '" + f.host("Docs/My File.txt") + "' > out"},  // relative
+      {"cat a:/docs/" + quote, "cat '" + f.root + "/Docs/it'\\''s.txt'"},
+      {"cat A:\\NOSUCH.TXT *.c $HOME", "cat A:\\NOSUCH.TXT *.c $HOME"},  // stays as typed
+      {"..\\less x", "'" + f.host("less") + "' x"},  // a path is converted where a command goes
+  };
+  for (const LineCase& c : cases) {
+    int status = -1;
+    ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C " + c.line, status), dos::OK) << c.line;
+    EXPECT_EQ(f.runner.argv, (std::vector<std::string>{"/bin/bash", "-c", c.expected})) << c.line;
+    EXPECT_EQ(f.runner.cwd, f.host("Docs"));
+  }
+  // With no command: the shell alone; COMSPEC is the interpreter's name; /bin/sh without SHELL.
+  int status = 0;
+  f.dos->options.environment["COMSPEC"] = "C:\\DOS\\COMMAND.COM";
+  f.dos->options.environment.erase("SHELL");
+  ASSERT_EQ(dos::exec_program(d, "c:\\dos\\command.com", "", status), dos::OK);
+  EXPECT_EQ(f.runner.argv, std::vector<std::string>{"/bin/sh"});
+  EXPECT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C x", status), dos::ERROR_FILE_NOT_FOUND);
+}
+
+TEST(DosExec, OtherProgramsAreHostExecutables) {
+  ExecFixture f;
+  f.tree.file("bin/pager", "#!/bin/sh\n");
+  chmod(f.tree.path("bin/pager").c_str(), 0755);
+  f.tree.file("BIN/SHELL.EXE", "#!/bin/sh\n");
+  chmod(f.tree.path("BIN/SHELL.EXE").c_str(), 0755);
+  f.tree.file("NOTEXEC.COM", "data");
+  f.tree.file("SRC/Read Me.txt");
+  dos::Dos& d = f.d();
+  f.dos->options.environment["PATH"] = "/nonexistent:" + f.host("bin");
+  std::string alias = f.dos_name_of("SRC", "Read Me.txt");
+  int status = 0;
+  // Found along PATH; the words are split at each blank; DOS paths become host paths.
+  ASSERT_EQ(dos::exec_program(d, "pager", "-m  A:\\SRC\\" + alias, status), dos::OK);
+  EXPECT_EQ(f.runner.argv,
+            (std::vector<std::string>{f.host("bin/pager"), "-m", "", f.host("SRC/Read Me.txt")}));
+  // COMSPEC naming a host executable runs it as it is.
+  f.dos->options.environment["COMSPEC"] = "A:\\BIN\\SHELL.EXE";
+  ASSERT_EQ(dos::exec_program(d, "A:\\BIN\\SHELL.EXE", "/C dir", status), dos::OK);
+  EXPECT_EQ(f.runner.argv, (std::vector<std::string>{f.host("BIN/SHELL.EXE"), "/C", "dir"}));
+  EXPECT_EQ(dos::exec_program(d, "nosuchpager", "x", status), dos::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(dos::exec_program(d, "A:\\NOTEXEC.COM", "", status), dos::ERROR_BAD_FORMAT);
+  EXPECT_EQ(dos::exec_program(d, "pager", std::string(127, 'x'), status),
+            dos::ERROR_BAD_ENVIRONMENT);
+  f.runner.status = 3;
+  ASSERT_EQ(dos::exec_program(d, "pager", "", status), dos::OK);
+  EXPECT_EQ(status, 3);
+  f.runner.status = -1;
+  EXPECT_EQ(dos::exec_program(d, "pager", "", status), dos::ERROR_BAD_FORMAT);
+}
+
+TEST(DosExec, TheTerminalIsHandedOverAroundTheChild) {
+  ExecFixture f;
+  headless::HeadlessHost host;
+  f.machine.host = &host;
+  int status = 0;
+  ASSERT_EQ(dos::exec_program(f.d(), "A:\\COMMAND.COM", "/C true", status), dos::OK);
+  EXPECT_EQ(host.releases, 1u);
+  EXPECT_EQ(host.reclaims, 1u);
+}
+
+TEST(DosExec, AFileNameIsNeverShellSyntax) {
+  DosFixture f;  // the real host runner and /bin/sh
+  f.options.environment["SHELL"] = "/bin/sh";
+  f.tree.file("Evil/a b $(touch PWNED) `touch PWNED2`.txt", "payload");
+  dos::Dos& d = f.d();
+  std::string alias = f.dos_name_of("EVIL", "a b $(touch PWNED) `touch PWNED2`.txt");
+  ASSERT_FALSE(alias.empty());
+  int status = -1;
+  ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM",
+                              "/C printf '%s|' A:\\EVIL\\" + alias + " > args.txt", status),
+            dos::OK);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(f.read_host("args.txt"), f.host("Evil/a b $(touch PWNED) `touch PWNED2`.txt") + "|");
+  EXPECT_FALSE(f.host_exists("PWNED"));
+  EXPECT_FALSE(f.host_exists("PWNED2"));
+  EXPECT_FALSE(f.host_exists("Evil/PWNED"));
+  ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C exit 7", status), dos::OK);
+  EXPECT_EQ(status, 7);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Memory against its limits, and console input: the key poll, a byte without echo, and the
+// line editor of buffered input.
+#include <cstring>
+
+#include "dos_fixture.h"
+#include "platform/pc98/vram_text.h"
+
+namespace {
+
+using dos_testing::DosFixture;
+
+TEST(DosMemory, ArenaAndHeapHonourTheirLimits) {
+  DosFixture f;
+  f.options.arena_bytes = 160;
+  f.options.heap_bytes = 100;
+  dos::Dos& d = f.d();
+  void* a = nullptr;
+  void* b = nullptr;
+  ASSERT_EQ(dos::allocate_memory(d, 6, a), dos::OK);                       // 96 of 160
+  EXPECT_EQ(dos::allocate_memory(d, 5, b), dos::ERROR_NOT_ENOUGH_MEMORY);  // 80 > 64 left
+  EXPECT_EQ(b, nullptr);
+  ASSERT_EQ(dos::allocate_memory(d, 4, b), dos::OK);  // exactly what is left
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(static_cast<uint8_t*>(b)[i], 0);
+  EXPECT_EQ(dos::free_memory(d, a), dos::OK);
+  EXPECT_EQ(dos::free_memory(d, a), dos::ERROR_INVALID_BLOCK);
+  int local = 0;
+  EXPECT_EQ(dos::free_memory(d, &local), dos::ERROR_INVALID_BLOCK);
+  ASSERT_EQ(dos::allocate_memory(d, 6, a), dos::OK);
+
+  void* h1 = dos::heap_alloc(d, 60);
+  ASSERT_NE(h1, nullptr);
+  EXPECT_EQ(dos::heap_alloc(d, 41), nullptr);
+  void* h2 = dos::heap_alloc(d, 40);
+  ASSERT_NE(h2, nullptr);
+  dos::heap_free(d, h1);
+  dos::heap_free(d, &local);  // never given out: left alone
+  void* h3 = dos::heap_alloc(d, 60);
+  EXPECT_NE(h3, nullptr);
+  dos::heap_free(d, h2);
+  // Blocks still held go back when the machine goes.
+}
+
+void queue(pc98::Machine& m, const std::string& bytes) {
+  for (char c : bytes) m.input.push_back(static_cast<uint8_t>(c));
+}
+
+TEST(DosConsole, LineInputEchoesAndEdits) {
+  struct LineCase {
+    const char* what;
+    uint8_t max;
+    std::string keys;
+    std::string text;
+    uint64_t bells;
+  } cases[] = {
+      {"plain", 20, "abc\r", "abc", 0},
+      {"backspace", 20, "ab\bc\r", "ac", 0},
+      {"double-byte", 20, "\x82\xA0\x82\xA2\b\r", "\x82\xA0", 0},  // あい, BS takes い whole
+      {"DEL key", 20,
+       "abc\x1b"
+       "D\r",
+       "ab", 0},
+      {"other editing keys", 20, "a\x1bPb\x1bSc\r", "abc", 0},
+      {"ESC abandons", 20,
+       "abc\x1b"
+       "de\r",
+       "de", 0},
+      {"full line beeps", 4, "abcde\r", "abc", 2},
+      {"no room for a double-byte", 4, "ab\x82\xA0\r", "ab", 1},
+      {"control bytes", 20,
+       "a\x01\x0b"
+       "b\r",
+       "ab", 0},
+      {"BS on nothing", 20, "\b\bx\r", "x", 0},
+  };
+  for (const LineCase& c : cases) {
+    DosFixture f;
+    dos::Dos& d = f.d();
+    queue(f.machine, c.keys);
+    uint8_t buffer[2 + 256];
+    std::memset(buffer, 0xCC, sizeof buffer);
+    buffer[0] = c.max;
+    dos::buffered_input(d, buffer);
+    EXPECT_EQ(buffer[1], c.text.size()) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 2), buffer[1]), c.text) << c.what;
+    EXPECT_EQ(buffer[2 + buffer[1]], 0x0D) << c.what;
+    EXPECT_EQ(f.machine.console.bells, c.bells) << c.what;
+    // The screen shows the line as it ended.
+    std::string row = pc98::row_text(f.machine.vram, 0);
+    EXPECT_EQ(row.substr(0, c.text.size()), c.text) << c.what;
+    EXPECT_EQ(row.find_first_not_of(std::string(" \0", 2), c.text.size()), std::string::npos)
+        << c.what;
+  }
+}
+
+TEST(DosConsole, PollAndByteWithoutEcho) {
+  DosFixture f;
+  dos::Dos& d = f.d();
+  EXPECT_EQ(dos::direct_console_input(d), 0);
+  queue(f.machine, "xy");
+  EXPECT_EQ(dos::direct_console_input(d), 'x');
+  EXPECT_EQ(dos::console_input_no_echo(d), 'y');
+  EXPECT_EQ(pc98::row_text(f.machine.vram, 0).find_first_not_of(std::string(" \0", 2)),
+            std::string::npos);
+  dos::fast_console_output(d, 'Z');
+  EXPECT_EQ(pc98::row_text(f.machine.vram, 0)[0], 'Z');
+  // A cooked read of the console handle is a line with CR LF.
+  queue(f.machine, "hi\r");
+  char buffer[8];
+  uint16_t done = 0;
+  ASSERT_EQ(dos::read_file(d, 0, buffer, 3, done), dos::OK);
+  EXPECT_EQ(std::string(buffer, done), "hi\r");
+  ASSERT_EQ(dos::read_file(d, 0, buffer, 3, done), dos::OK);
+  EXPECT_EQ(std::string(buffer, done), "\n");
+  // Without a keyboard, a line ends empty instead of waiting for ever.
+  uint8_t line[10] = {9};
+  dos::buffered_input(d, line);
+  EXPECT_EQ(line[1], 0);
+}
+
+}  // namespace
