@@ -1,0 +1,114 @@
+// The built kavri on a real (tmux) terminal: it takes the screen, costs nothing while idle,
+// leaves on ESC with the terminal as it found it, refuses a terminal that is too small
+// without touching it, and shrugs off garbage typed at it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tmux_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::SessionOptions;
+using e2e::TmuxSession;
+
+// What the program's screen shows once it is up: the title and the key guide.
+constexpr const char* TITLE = "Kavri/286";
+constexpr const char* GUIDE = "ESC:END";
+
+TEST(TerminalEndToEnd, StartsTakesTheScreenAndLeavesOnEscAsFound) {
+  TmuxSession s({});
+  ASSERT_TRUE(s.wait_for(TITLE)) << s.screen();
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  EXPECT_TRUE(s.alternate_screen());
+  EXPECT_FALSE(s.cursor_visible());
+  s.send_keys({"Escape"});
+  ASSERT_EQ(s.wait_exit(3s), 0) << s.screen();
+  EXPECT_FALSE(s.stty_before().empty());
+  EXPECT_EQ(s.stty_after(), s.stty_before());
+  EXPECT_TRUE(s.cursor_visible());
+  EXPECT_FALSE(s.alternate_screen());
+  EXPECT_EQ(s.screen().find(TITLE), std::string::npos) << "the shell's screen is back";
+}
+
+// A resource check, not a timing test: three seconds of doing nothing must cost well under
+// 1 % of a core (the kernel counts CPU time in 10 ms ticks).
+TEST(TerminalEndToEnd, IdleUsesAlmostNoCpu) {
+  TmuxSession s({});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  const pid_t pid = s.program_pid();
+  ASSERT_GT(pid, 0);
+  const auto before = TmuxSession::cpu_time(pid);
+  std::this_thread::sleep_for(3s);
+  const auto after = TmuxSession::cpu_time(pid);
+  EXPECT_LT(after - before, 30ms) << "idle for 3 s";
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST(TerminalEndToEnd, TooSmallTerminalIsRefusedUntouched) {
+  struct Case {
+    int columns, rows;
+  };
+  for (const Case c : {Case{79, 24}, Case{80, 24}, Case{79, 25}}) {
+    SessionOptions options;
+    options.columns = c.columns;
+    options.rows = c.rows;
+    TmuxSession s(options);
+    const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
+    ASSERT_EQ(s.wait_exit(), 1) << size << "\n" << s.screen();
+    const std::string message = "kavri: the terminal must be at least 80 x 25 (it is " + size + ")";
+    EXPECT_TRUE(s.wait_for(message)) << s.screen();
+    EXPECT_EQ(s.stty_after(), s.stty_before()) << size;
+    EXPECT_TRUE(s.cursor_visible()) << size;
+  }
+}
+
+// Garbage typed into a text prompt: the prompt shows exactly the text typed around it.
+TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
+  TmuxSession s({});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  s.send_keys({"p"});  // the path prompt, a line input on the message row
+  s.send_text("ab");
+  ASSERT_TRUE(s.wait_for("ab")) << s.screen();
+  const std::string garbage[] = {
+      "\x1b[1;2;3$x",     "\x1b[?1049h",       "\x1b]0;title\x07", "\x1bP1$rstuff\x1b\\",
+      "\x1b[12\x1b[99;",  "\xff\xfe\xc0\x80",  "\xed\xa0\x80",     "\xf8\x88\x80\x80\x80",
+      "\x1b[24;80R",      "\x1b[>0;95;0c",     "\x1b[1;3C",        "\x1b[57442;5u",
+      "\xe3\x81",  // a character cut short by the next key
+  };
+  for (const std::string& g : garbage) s.send_bytes(g);
+  s.send_text("cd");
+  ASSERT_TRUE(s.wait_for("abcd")) << s.screen();
+  const std::string screen = s.screen();
+  for (const char* stray : {"title", "stuff", "95", "24;80", "[", "$", "\xef\xbf\xbd"}) {
+    EXPECT_EQ(screen.find(stray), std::string::npos) << "stray '" << stray << "':\n" << screen;
+  }
+  s.send_keys({"Escape"});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+  EXPECT_EQ(s.stty_after(), s.stty_before());
+}
+
+// Kill signals and hang-ups also leave the terminal as it was found.
+TEST(TerminalEndToEnd, SignalsRestoreTheTerminal) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    TmuxSession s({});
+    ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+    const pid_t pid = s.program_pid();
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGINT);  // ignored while the program runs
+    kill(pid, SIGQUIT);
+    kill(pid, sig);
+    ASSERT_EQ(s.wait_exit(), 128 + sig) << "signal " << sig;
+    EXPECT_EQ(s.stty_after(), s.stty_before()) << "signal " << sig;
+    EXPECT_TRUE(s.cursor_visible()) << "signal " << sig;
+    EXPECT_FALSE(s.alternate_screen()) << "signal " << sig;
+  }
+}
+
+}  // namespace
