@@ -121,6 +121,17 @@ TEST(KeyboardInput, ShiftIsSeenBeforeAShiftedKeyAndWhileItsCommandRuns) {
   }
 }
 
+TEST(KeyboardInput, ShiftHeldLooksAtBitZeroOnly) {
+  ProgramFixture f;
+  kavri::Program& p = f.start();
+  p.machine.bios.b053a = 0x1E;  // CAPS, KANA, GRPH and CTRL
+  EXPECT_FALSE(kavri::shift_held(p));
+  f.host.shift_down();
+  EXPECT_EQ(kavri::poll_key(p), 0);
+  EXPECT_TRUE(kavri::shift_held(p));
+  EXPECT_EQ(p.machine.bios.b053a, 0x1F);
+}
+
 TEST(KeyboardInput, ConsoleModeSetsRawBitAndBreakChecking) {
   ProgramFixture f;
   kavri::Program& p = f.start();
