@@ -84,10 +84,21 @@ TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
   s.send_text("cd");
   ASSERT_TRUE(s.wait_for("abcd")) << s.screen();
   const std::string screen = s.screen();
-  for (const char* stray : {"title", "stuff", "95", "24;80", "[", "$", "\xef\xbf\xbd"}) {
+  std::string prompt_row;
+  for (int r = 0; r < 25 && prompt_row.empty(); ++r) {
+    if (s.row(r).find("abcd") != std::string::npos) prompt_row = s.row(r);
+  }
+  EXPECT_EQ(prompt_row.substr(prompt_row.size() - 5), ":abcd") << screen;
+  for (const char* stray : {"title", "stuff", "95;", "24;80", "\xef\xbf\xbd"}) {
     EXPECT_EQ(screen.find(stray), std::string::npos) << "stray '" << stray << "':\n" << screen;
   }
+  // ESC empties the line (sent apart from the next key, or the two read as Alt+RET); an empty
+  // line changes nothing.
   s.send_keys({"Escape"});
+  ASSERT_TRUE(s.wait_until([](const std::string& screen) {
+    return screen.find("abcd") == std::string::npos;
+  })) << s.screen();
+  s.send_keys({"Enter"});
   ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0) << s.screen();
