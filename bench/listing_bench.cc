@@ -53,9 +53,9 @@ struct Session {
     p.view.current_page = 0;
     p.store.marked_sum = 0;
     p.loop.list_dir = dir;
-    std::string spec = dir + "*.*";
+    std::string listing_path = dir + "*.*";
     fixture->host.type(" ");
-    const int last = kavri::read_directory(p, spec);
+    const int last = kavri::read_directory(p, listing_path);
     p.view.last_page = static_cast<int16_t>(std::max(0, last) / p.view.entries_per_page);
     return last;
   }

@@ -20,7 +20,7 @@ namespace kavri {
 
 namespace {
 
-constexpr size_t SEARCH_SPEC_MAX = 79;  // the search specification's 80-byte buffer
+constexpr size_t SEARCH_TEXT_MAX = 79;  // the search text has an 80-byte buffer
 constexpr uint16_t SEARCH_ALL = 0x37;   // read-only, hidden, system, directory, archive
 constexpr size_t NAME_BLOCK_CHARS = 12;
 
@@ -45,13 +45,13 @@ int search_directory(Program& p, const std::string& directory, RecordFilter filt
                      std::vector<FindRecord>& records, size_t max_kept) {
   records.clear();
   if (directory.empty()) return -1;
-  std::string spec = directory;
-  const char last = last_single_byte(spec);
-  if (last != '\\' && last != '/' && last != ':') spec += '\\';
-  spec += pattern;
-  // A specification the original's buffer could not hold is refused, not cut short: a cut
-  // one would search some other directory.
-  if (spec.size() > SEARCH_SPEC_MAX) return -1;
+  std::string search = directory;
+  const char last = last_single_byte(search);
+  if (last != '\\' && last != '/' && last != ':') search += '\\';
+  search += pattern;
+  // A search text too long for its buffer is refused, not cut short: a cut one would search
+  // some other directory.
+  if (search.size() > SEARCH_TEXT_MAX) return -1;
 
   void* memory = dos::heap_alloc(p.dos, dos::SEARCH_BLOCK_SIZE + 1);
   if (!memory) return -1;
@@ -60,7 +60,7 @@ int search_directory(Program& p, const std::string& directory, RecordFilter filt
   dos::SearchBlock* previous = dos::get_dta(p.dos);
   dos::set_dta(p.dos, block);
 
-  const int first = dos::find_first(p.dos, spec, SEARCH_ALL);
+  const int first = dos::find_first(p.dos, search, SEARCH_ALL);
   status = first == 0 ? 0 : 1;
   const bool found = status == 0;
   while (status == 0 && records.size() < max_kept) {
@@ -150,7 +150,7 @@ int list_directory(Program& p, const std::string& directory, RecordFilter filter
                           std::numeric_limits<size_t>::max());
 }
 
-int read_directory(Program& p, std::string& spec) {
+int read_directory(Program& p, std::string& listing_path) {
   EntryStore& store = p.store;
   const std::string& dir = p.loop.list_dir;
   std::string label;
@@ -182,7 +182,7 @@ int read_directory(Program& p, std::string& spec) {
     if (!filler.add(ENTRY_DIR, r, fold_name_case(p, name))) break;
   }
 
-  const std::string pattern = split_path_pattern(spec);
+  const std::string pattern = split_path_pattern(listing_path);
   // One record beyond the room left tells that the capacity message is due.
   if (!filler.stopped()) {
     if (search_directory(p, dir, is_file_record, nullptr, pattern, records,
@@ -228,11 +228,11 @@ DriveKind query_volume(Program& p, const std::string& path, std::string& label) 
   dos::set_dta(p.dos, &block);
 
   DriveKind kind;
-  std::string label_spec;
+  std::string label_search;
   if (true_name.empty() || unc || true_name[0] == drive) {
     kind = unc ? DRIVE_NETWORK : DRIVE_LOCAL;
-    label_spec = "A:\\*.*";
-    label_spec[0] = unc || true_name.empty() ? path[0] : true_name[0];
+    label_search = "A:\\*.*";
+    label_search[0] = unc || true_name.empty() ? path[0] : true_name[0];
   } else {
     // Another drive stands behind this letter: climb while the directory still has a "."
     // entry, so that the label search runs in the root of the letter the user named.
@@ -251,10 +251,10 @@ DriveKind query_volume(Program& p, const std::string& path, std::string& label) 
       if (shorter == dir) break;
       dir = shorter;
     }
-    label_spec = dir + (ends_with_separator(dir) ? "*.*" : "\\*.*");
+    label_search = dir + (ends_with_separator(dir) ? "*.*" : "\\*.*");
   }
 
-  if (dos::find_first(p.dos, label_spec, dos::ATTR_VOLUME) == dos::OK) {
+  if (dos::find_first(p.dos, label_search, dos::ATTR_VOLUME) == dos::OK) {
     const char* found = dos::record_name(block.data() + dos::FIND_RECORD_OFFSET);
     const size_t n = strnlen(found, 13);
     // A label longer than eight characters comes back with a dot after the eighth.

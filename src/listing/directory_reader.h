@@ -26,8 +26,9 @@ int compare_record_names(const FindRecord& a, const FindRecord& b);
 int list_directory(Program& p, const std::string& directory, RecordFilter filter,
                    RecordComparator comparator, const std::string& pattern,
                    std::vector<FindRecord>& records);
-// Fills the store from spec (list_dir followed by a pattern); returns last_index.
-int read_directory(Program& p, std::string& spec);
+// Fills the store from listing_path (list_dir followed by a pattern), which is cut to its
+// directory part; returns last_index.
+int read_directory(Program& p, std::string& listing_path);
 void release_entries(Program& p);
 // Cuts path to its directory part (separator kept) and returns the pattern ("*.*" if none).
 std::string split_path_pattern(std::string& path);

@@ -1,6 +1,6 @@
 // The Home line (row 1: the DOS current directory) and the Target line (row 2: the listed
 // directory and pattern), the display form of paths, the full-path conversion, and the
-// resolution of a given path into the listing specification of the main loop.
+// resolution of a given path into the listing path of the main loop.
 #include "navigation/path_lines.h"
 
 #include <cctype>

@@ -1,5 +1,5 @@
 // The Home and Target lines, the display form of paths, the resolution of typed paths into
-// the listing specification, and the path prompt.
+// the listing path, and the path prompt.
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ std::string display_form(const Program& p, const std::string& path);
 // a path too long or an invalid drive.
 bool full_path(Program& p, const std::string& input, std::string& out);
 void draw_path_lines(Program& p, const std::string& mask);
-// The listing specification for input: a directory gets "\\*.*" (a drive root keeps its
+// The listing path for input: a directory gets "\\*.*" (a drive root keeps its
 // trailing backslash for the caller's mask). When input cannot be made a full path, out is
 // left as it was (the listing stays); an empty out becomes the current directory.
 void resolve_listing_path(Program& p, const std::string& input, std::string& out);

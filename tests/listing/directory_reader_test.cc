@@ -192,7 +192,7 @@ TEST(ListDirectory, ResultsAndOrder) {
             3);
   EXPECT_STREQ(dos::record_name(records[0].data()), "A");
   EXPECT_STREQ(dos::record_name(records[2].data()), "C");
-  // A specification longer than its 80-byte buffer is refused, never cut.
+  // A search text longer than its 80-byte buffer is refused, never cut.
   EXPECT_EQ(
       kavri::list_directory(f.p(), "A:\\" + std::string(90, 'X'), nullptr, nullptr, "*.*", records),
       -1);
@@ -210,10 +210,15 @@ TEST(ReadDirectory, NoNameBlockStopsReadingWithTheHeapMessage) {
   ListingFixture f;
   f.options.arena_bytes = 16 * 3;
   for (int i = 0; i < 10; ++i) f.tree.file("f" + std::to_string(i));
+  std::string message;
   f.p();
+  f.host.then([&](const pc98::Machine& m) { message = pc98::row_text(m.vram, 24); });
   f.host.type(" ");
-  EXPECT_LT(f.read("A:\\"), 9);
+  // Three blocks of 16 bytes: three entries, then the heap-failure message.
+  EXPECT_EQ(f.read("A:\\"), 2);
   EXPECT_TRUE(f.host.script_done());
+  EXPECT_EQ(message.substr(0, 7), " \x83\x71\x81\x5b\x83\x76") << message;
+  for (int i = 0; i <= 2; ++i) EXPECT_NE(f.p().store.entry_name[i], nullptr);
 }
 
 }  // namespace

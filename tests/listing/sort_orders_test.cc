@@ -104,11 +104,16 @@ TEST(SortEntries, HeapFailureLeavesTheGroupAsItWas) {
   ListingFixture f;
   f.options.heap_bytes = 0;
   f.fill({file("b           "), file("a           ")});
+  std::string message;
+  f.p();
+  f.host.then([&](const pc98::Machine& m) { message = pc98::row_text(m.vram, 24); });
   f.host.type("x");  // for the key wait of the heap-failure message
   f.p().settings.sort_order = kavri::SORT_NAME;
   kavri::sort_entries(f.p());
   EXPECT_EQ(f.names(), (std::vector<std::string>{"b           ", "a           "}));
   EXPECT_TRUE(f.host.script_done());
+  // " ヒープ領域が確保できませんでした。..."
+  EXPECT_EQ(message.substr(0, 7), " \x83\x71\x81\x5b\x83\x76") << message;
 }
 
 }  // namespace
