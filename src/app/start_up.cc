@@ -85,7 +85,11 @@ int start_up(Program& p, int argc, char** argv) {
   setup_cell_layout(p, p.settings.detail_layout);
   if (ends_with_separator(s.goto_path)) s.goto_path += "*.*";
   resolve_listing_path(p, s.goto_path, s.list_spec);
-  char drive = s.list_spec.empty() ? '\0' : s.list_spec[0];
+  // The drive the start path names itself, when it names one: a path whose resolution
+  // failed (a drive without a medium) must meet the drive check, not list another drive.
+  const std::string& named =
+      s.goto_path.size() >= 2 && s.goto_path[1] == ':' ? s.goto_path : s.list_spec;
+  char drive = named.empty() ? '\0' : named[0];
   if (check_drive(p, drive, DRIVE_READY) == -1) {
     clear_screen(p);
     return exit_sequence(p, 0);
