@@ -100,6 +100,15 @@ TEST(DosNames, MadeUnderAListedNameGetsTheListedHostName) {
   f.tree.dir("MOVED");
   ASSERT_EQ(dos::rename_entry(f.d(), "A:\\SRC\\" + alias, "A:\\MOVED\\" + alias), dos::OK);
   EXPECT_EQ(f.read_host("MOVED/very long name.tar.gz"), "data");
+  // A case twin listed under an alias keeps that DOS name where it is made.
+  f.tree.file("TWINS/README", "upper");
+  f.tree.file("TWINS/readme", "lower");
+  ASSERT_EQ(f.dos_name_of("TWINS", "readme"), "README~1");
+  uint16_t twin = 0;
+  ASSERT_EQ(dos::create_file(f.d(), "A:\\OUT\\README~1", 0, twin), dos::OK);
+  dos::close_file(f.d(), twin);
+  EXPECT_EQ(f.names("A:\\OUT\\README*.*", 0), std::vector<std::string>{"README~1"});
+  EXPECT_EQ(dos::delete_file(f.d(), "A:\\OUT\\README~1"), dos::OK);
   // A name never listed is made as written.
   uint16_t h = 0;
   ASSERT_EQ(dos::create_file(f.d(), "A:\\OUT\\New.Txt", 0, h), dos::OK);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos/cp932.h"
 #include "platform/dos/host_errors.h"
@@ -184,8 +185,18 @@ void directory_changed(Dos& dos, const std::string& host_dir) {
 int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name) {
   std::string name = path.last.name();
   std::vector<std::string> candidates;
-  std::string bound = dos.names.host_name_for(dos_key(name));
-  if (!bound.empty()) candidates.push_back(bound);
+  std::string key = dos_key(name);
+  std::string bound = dos.names.host_name_for(key);
+  // The listed host name only where it will be listed under this DOS name again (a case
+  // twin listed under an alias would come back under its own name).
+  if (!bound.empty()) {
+    std::optional<std::string> natural = natural_short_name(bound);
+    auto preferred = dos.names.preferred_alias.find(bound);
+    bool same =
+        natural ? dos_key(*natural) == key
+                : preferred != dos.names.preferred_alias.end() && dos_key(preferred->second) == key;
+    if (same) candidates.push_back(bound);
+  }
   std::string literal;
   if (cp932_to_host(name, literal)) candidates.push_back(literal);
   for (const std::string& c : candidates) {
