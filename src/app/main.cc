@@ -57,7 +57,9 @@ std::string program_home() {
   }
   std::error_code ec;
   fs::create_directories(home, ec);
-  std::string text = fs::absolute(home, ec).lexically_normal().string();
+  // The drives are mounted on real paths, so the directory is compared in its real form.
+  fs::path real = fs::weakly_canonical(fs::absolute(home, ec), ec);
+  std::string text = (ec ? fs::absolute(home).lexically_normal() : real).string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
 }
