@@ -145,6 +145,7 @@ TEST(ReadDirectory, NothingFound) {
       {"A:\\", "*.ZZZ"},        // no file matches and the root has no ".."
       {"A:\\NOSUCH\\", "*.*"},  // gone, or never there
       {"Q:\\", "*.*"},          // no such drive
+      {"A:\\A.TXT\\", "*.*"},   // a file, not a directory
       {"", "*.*"},
   };
   for (const Case& c : cases) {
