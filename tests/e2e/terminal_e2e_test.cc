@@ -35,7 +35,15 @@ TEST(TerminalEndToEnd, StartsTakesTheScreenAndLeavesOnEscAsFound) {
 }
 
 // A resource check, not a timing test: three seconds of doing nothing must cost well under
-// 1 % of a core (the kernel counts CPU time in 10 ms ticks).
+// 1 % of a core (the kernel counts CPU time in 10 ms ticks). A sanitizer build of the same
+// program runs its polls several times slower, so it gets a larger budget there, still far
+// below the 3000 ms a spinning loop would take.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto IDLE_BUDGET = 100ms;
+#else
+constexpr auto IDLE_BUDGET = 30ms;
+#endif
+
 TEST(TerminalEndToEnd, IdleUsesAlmostNoCpu) {
   TmuxSession s({});
   ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
@@ -44,7 +52,7 @@ TEST(TerminalEndToEnd, IdleUsesAlmostNoCpu) {
   const auto before = TmuxSession::cpu_time(pid);
   std::this_thread::sleep_for(3s);
   const auto after = TmuxSession::cpu_time(pid);
-  EXPECT_LT(after - before, 30ms) << "idle for 3 s";
+  EXPECT_LT(after - before, IDLE_BUDGET) << "idle for 3 s";
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0);
 }

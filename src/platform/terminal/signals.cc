@@ -171,16 +171,17 @@ void drain() {
 }
 }  // namespace
 
-// The pipe is drained before a flag is read, so a signal that comes in between leaves a byte
-// behind and wakes the next wait.
+// A flag is read before the pipe is drained, so that an idle wait costs no extra system
+// call; a signal that slips in between is seen at the next call.
 bool take_resized() {
+  if (!state.resized.exchange(false)) return false;
   drain();
-  return state.resized.exchange(false);
+  return true;
 }
 
 bool take_continued(bool& stopped_by_us) {
-  drain();
   if (!state.continued.exchange(false)) return false;
+  drain();
   stopped_by_us = state.stopped_by_us.exchange(false);
   return true;
 }
