@@ -113,6 +113,23 @@ TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
   EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
+// A resize repaints; while the terminal is too small, a notice stands in place of the screen.
+TEST(TerminalEndToEnd, ResizeShowsANoticeWhileTooSmall) {
+  TmuxSession s({});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  s.tmux({"resize-window", "-t", "main", "-x", "70", "-y", "20"});
+  ASSERT_TRUE(s.wait_for("kavri: the terminal must be at least 80 x 25 (it is 70 x 20)"))
+      << s.screen();
+  EXPECT_EQ(s.screen().find(GUIDE), std::string::npos) << s.screen();
+  s.tmux({"resize-window", "-t", "main", "-x", "90", "-y", "30"});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  EXPECT_NE(s.row(0).find(TITLE), std::string::npos) << s.screen();
+  EXPECT_EQ(s.screen().find("at least"), std::string::npos) << s.screen();
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(s.stty_after(), s.stty_before());
+}
+
 // Kill signals and hang-ups also leave the terminal as it was found.
 TEST(TerminalEndToEnd, SignalsRestoreTheTerminal) {
   for (const int sig : {SIGTERM, SIGHUP}) {
