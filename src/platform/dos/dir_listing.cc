@@ -65,25 +65,31 @@ std::vector<ListedEntry> assign_dos_names(const std::vector<std::string>& host_n
     out[i].dos_name = it->second;
     named[i] = true;
   }
-  // New aliases, numbered per basis in host-name order.
+  // New aliases, numbered in host-name order. Names whose aliases share everything but the
+  // number (the same cut primary, the same tail length, the same extension) share one counter,
+  // so that many similar names cost one pass rather than a walk over every taken number.
   std::unordered_map<std::string, unsigned> next_tail;
   for (size_t i = 0; i < host_names.size(); ++i) {
     if (named[i]) continue;
     AliasBasis basis = alias_basis(host_names[i]);
-    std::string counter_key = alias_name(basis, 1);
-    unsigned& n = next_tail.try_emplace(counter_key, 1).first->second;
-    for (;; ++n) {
-      std::string candidate = alias_name(basis, n);
-      std::string key = dos_key(candidate);
-      if (taken.count(key)) continue;
-      auto owner = names.alias_owner.find(key);
-      if (owner != names.alias_owner.end() && owner->second != host_names[i]) continue;
-      taken.insert(key);
-      names.alias_owner.emplace(key, host_names[i]);
-      names.preferred_alias.emplace(host_names[i], candidate);
-      out[i].dos_name = candidate;
-      ++n;
-      break;
+    for (unsigned digits = 1, low = 1, high = 9; !named[i] && digits <= 6;
+         ++digits, low *= 10, high = high * 10 + 9) {
+      std::string counter_key = alias_name(basis, low) + "/" + std::to_string(digits);
+      unsigned& n = next_tail.try_emplace(counter_key, low).first->second;
+      for (; n <= high; ++n) {
+        std::string candidate = alias_name(basis, n);
+        std::string key = dos_key(candidate);
+        if (taken.count(key)) continue;
+        auto owner = names.alias_owner.find(key);
+        if (owner != names.alias_owner.end() && owner->second != host_names[i]) continue;
+        taken.insert(key);
+        names.alias_owner.emplace(key, host_names[i]);
+        names.preferred_alias.emplace(host_names[i], candidate);
+        out[i].dos_name = candidate;
+        named[i] = true;
+        ++n;
+        break;
+      }
     }
   }
   for (ListedEntry& e : out) e.fcb = fcb_form(e.dos_name);
