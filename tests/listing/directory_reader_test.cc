@@ -256,16 +256,19 @@ TEST(ReadDirectory, NetworkDriveWithoutParentGetsASyntheticOne) {
   ListingFixture f(";N=/tmp,net=\\\\SERVER\\SHARE");
   f.options.kavmount = "A=" + f.tree.root() + ";N=" + f.tree.path("net") + ",net=\\\\SERVER\\SHARE";
   f.tree.file("net/dir/y");
-  // A directory whose search finds nothing, not even "..": a network drive still offers a
-  // way up, a local one does not.
-  ASSERT_EQ(f.read("N:\\GONE\\"), 0);
-  EXPECT_EQ(f.names(), (Names{".."}));
-  kavri::draw_entry_details(f.p(), 0);
-  EXPECT_EQ(f.cells(34, 2, 32), "d---w   < dir >   80-00-00 00:00");
-  EXPECT_EQ(f.read("A:\\GONE\\"), -1);
-  // Where the search has its "..", that one is taken.
+  f.tree.file("dir/z");
+  // The network drive's search returns no "..": the listing still offers a way up, synthetic,
+  // even for a directory whose search finds nothing at all; a local one does not.
   ASSERT_EQ(f.read("N:\\DIR\\"), 1);
   EXPECT_EQ(f.names(), (Names{"..", "y           "}));
+  kavri::draw_entry_details(f.p(), 0);
+  EXPECT_EQ(f.cells(34, 2, 32), "d---w   < dir >   80-00-00 00:00");
+  ASSERT_EQ(f.read("N:\\GONE\\"), 0);
+  EXPECT_EQ(f.names(), (Names{".."}));
+  EXPECT_EQ(f.read("A:\\GONE\\"), -1);
+  // On a local drive the search's own ".." is taken.
+  ASSERT_EQ(f.read("A:\\DIR\\"), 1);
+  EXPECT_EQ(f.names(), (Names{"..", "z           "}));
   EXPECT_NE(f.p().store.entry_date[0], 0);
 }
 

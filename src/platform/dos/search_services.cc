@@ -163,7 +163,8 @@ int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask) {
   // The label lives in the root; a search for the label alone finds it from anywhere.
   s.label = !label.empty() && (m & ATTR_VOLUME) && (m == ATTR_VOLUME || parts.empty());
   s.label_name = label;
-  s.dots = !parts.empty();
+  // Network redirectors return no "." and ".." entries; local and substituted drives do.
+  s.dots = !parts.empty() && dos.drives[r.drive].kind != DriveKind::NETWORK;
   if (m == ATTR_VOLUME) s.host_dir = dos.drives[r.drive].host_root;
 
   block[STATE_DRIVE] = static_cast<uint8_t>(r.drive + 1);
