@@ -83,9 +83,9 @@ TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
   s.send_text("ab");
   ASSERT_TRUE(s.wait_for("ab")) << s.screen();
   const std::string garbage[] = {
-      "\x1b[1;2;3$x",     "\x1b[?1049h",       "\x1b]0;title\x07", "\x1bP1$rstuff\x1b\\",
-      "\x1b[12\x1b[99;",  "\xff\xfe\xc0\x80",  "\xed\xa0\x80",     "\xf8\x88\x80\x80\x80",
-      "\x1b[24;80R",      "\x1b[>0;95;0c",     "\x1b[1;3C",        "\x1b[57442;5u",
+      "\x1b[1;2;3$x",    "\x1b[?1049h",      "\x1b]0;title\x07", "\x1bP1$rstuff\x1b\\",
+      "\x1b[12\x1b[99;", "\xff\xfe\xc0\x80", "\xed\xa0\x80",     "\xf8\x88\x80\x80\x80",
+      "\x1b[24;80R",     "\x1b[>0;95;0c",    "\x1b[1;3C",        "\x1b[57442;5u",
       "\xe3\x81",  // a character cut short by the next key
   };
   for (const std::string& g : garbage) s.send_bytes(g);

@@ -28,10 +28,10 @@ TEST(HeadlessHost, HandsOutOneScriptedKeyPerCall) {
   host.shift_down();
   host.shift_up();
   const Expected expected[] = {
-      {KeyKind::TEXT, "a", false},        {KeyKind::TEXT, "\x82\xa0", false},
-      {KeyKind::TEXT, "Z", false},        {KeyKind::TEXT, "\x82", false},
-      {KeyKind::TEXT, "c", true},         {KeyKind::UP, "", true},
-      {KeyKind::FUNCTION, "", false},     {KeyKind::SHIFT_PRESS, "", false},
+      {KeyKind::TEXT, "a", false},         {KeyKind::TEXT, "\x82\xa0", false},
+      {KeyKind::TEXT, "Z", false},         {KeyKind::TEXT, "\x82", false},
+      {KeyKind::TEXT, "c", true},          {KeyKind::UP, "", true},
+      {KeyKind::FUNCTION, "", false},      {KeyKind::SHIFT_PRESS, "", false},
       {KeyKind::SHIFT_RELEASE, "", false},
   };
   host.present(machine);

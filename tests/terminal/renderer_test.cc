@@ -27,18 +27,18 @@ struct AttrCase {
   bool hidden = false;
 };
 const AttrCase ATTRS[] = {
-    {0xE1, {-1, -1, false, false}},     // white: the terminal's own colours
-    {0xE9, {-1, -1, true, false}},      // white underlined
-    {0xE5, {0, 7, false, false}},       // white reverse: black on white
-    {0xC5, {0, 3, false, false}},       // yellow reverse
-    {0xC7, {0, 3, false, true}},        // yellow reverse blinking
-    {0xA5, {0, 6, false, false}},       // cyan reverse
-    {0xA7, {0, 6, false, true}},        // cyan reverse blinking
-    {0x41, {1, -1, false, false}},      // red
-    {0x81, {2, -1, false, false}},      // green
-    {0x21, {4, -1, false, false}},      // blue
-    {0x6D, {0, 5, true, false}},        // magenta reverse underlined
-    {0x01, {0, -1, false, false}},      // black
+    {0xE1, {-1, -1, false, false}},        // white: the terminal's own colours
+    {0xE9, {-1, -1, true, false}},         // white underlined
+    {0xE5, {0, 7, false, false}},          // white reverse: black on white
+    {0xC5, {0, 3, false, false}},          // yellow reverse
+    {0xC7, {0, 3, false, true}},           // yellow reverse blinking
+    {0xA5, {0, 6, false, false}},          // cyan reverse
+    {0xA7, {0, 6, false, true}},           // cyan reverse blinking
+    {0x41, {1, -1, false, false}},         // red
+    {0x81, {2, -1, false, false}},         // green
+    {0x21, {4, -1, false, false}},         // blue
+    {0x6D, {0, 5, true, false}},           // magenta reverse underlined
+    {0x01, {0, -1, false, false}},         // black
     {0xE0, {-1, -1, false, false}, true},  // white, hidden
     {0xC4, {-1, -1, false, false}, true},  // yellow reverse, hidden
 };
@@ -52,11 +52,11 @@ const Token TOKENS[] = {
     {{pc98::code_word(0x04, 0x22), pc98::code_word(0x84, 0x22)}, "あ"},
     {{pc98::code_word(0x14, 0x41), pc98::code_word(0x94, 0x41)}, "漢"},
     {{pc98::code_word(0x06, 0x41), pc98::code_word(0x86, 0x41)}, "α"},   // width disputed
-    {{pc98::code_word(0x0D, 0x21), pc98::code_word(0x8D, 0x21)}, "①"},  // NEC row 13
+    {{pc98::code_word(0x0D, 0x21), pc98::code_word(0x8D, 0x21)}, "①"},   // NEC row 13
     {{pc98::code_word(0x0C, 0x21), pc98::code_word(0x8C, 0x21)}, "〓"},  // PC-98 box drawing
-    {{pc98::code_word(0x09, 0x21)}, "!"},                                 // one-cell row 9
-    {{pc98::code_word(0x0A, 0x31)}, "ｱ"},                                 // one-cell row 10
-    {{pc98::code_word(0xB1, 0)}, "ｱ"},                                    // half-width kana
+    {{pc98::code_word(0x09, 0x21)}, "!"},                                // one-cell row 9
+    {{pc98::code_word(0x0A, 0x31)}, "ｱ"},                                // one-cell row 10
+    {{pc98::code_word(0xB1, 0)}, "ｱ"},                                   // half-width kana
     {{pc98::code_word(0x95, 0)}, "─"},
     {{pc98::code_word(0x80, 0)}, "▁"},
     {{pc98::code_word(0xA0, 0)}, " "},

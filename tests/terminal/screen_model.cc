@@ -30,7 +30,9 @@ int ScreenModel::width_of(char32_t ch) const {
   return disputed && disputed_wide_ ? 2 : 1;
 }
 
-void ScreenModel::blank(int r, int c) { cell(r, c) = ModelCell{" ", sgr}; }
+void ScreenModel::blank(int r, int c) {
+  cell(r, c) = ModelCell{" ", sgr};
+}
 
 void ScreenModel::put(char32_t ch) {
   if (ch < 0x20) {
@@ -101,16 +103,26 @@ void ScreenModel::control(char final_byte, const std::string& params) {
       return;
     case 'm':
       for (int v : p) {
-        if (v == 0) sgr = ModelSgr{};
-        else if (v == 4) sgr.underline = true;
-        else if (v == 24) sgr.underline = false;
-        else if (v == 5) sgr.blink = true;
-        else if (v == 25) sgr.blink = false;
-        else if (v >= 30 && v <= 37) sgr.foreground = v - 30;
-        else if (v == 39) sgr.foreground = -1;
-        else if (v >= 40 && v <= 47) sgr.background = v - 40;
-        else if (v == 49) sgr.background = -1;
-        else errors.push_back("SGR " + std::to_string(v));
+        if (v == 0)
+          sgr = ModelSgr{};
+        else if (v == 4)
+          sgr.underline = true;
+        else if (v == 24)
+          sgr.underline = false;
+        else if (v == 5)
+          sgr.blink = true;
+        else if (v == 25)
+          sgr.blink = false;
+        else if (v >= 30 && v <= 37)
+          sgr.foreground = v - 30;
+        else if (v == 39)
+          sgr.foreground = -1;
+        else if (v >= 40 && v <= 47)
+          sgr.background = v - 40;
+        else if (v == 49)
+          sgr.background = -1;
+        else
+          errors.push_back("SGR " + std::to_string(v));
       }
       return;
     default:

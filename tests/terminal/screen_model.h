@@ -16,7 +16,7 @@ struct ModelSgr {
 };
 
 struct ModelCell {
-  std::string text = " ";     // UTF-8 of the glyph; empty in the right cell of a wide glyph
+  std::string text = " ";  // UTF-8 of the glyph; empty in the right cell of a wide glyph
   ModelSgr sgr;
   bool operator==(const ModelCell&) const = default;
 };

@@ -9,7 +9,9 @@
 namespace headless {
 namespace {
 
-bool is_lead_byte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_lead_byte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 }  // namespace
 
@@ -31,7 +33,9 @@ void HeadlessHost::shifted(std::string_view text) {
   for (size_t i = first; i < script_.size(); ++i) std::get<pc98::KeyEvent>(script_[i]).shift = true;
 }
 
-void HeadlessHost::key(const pc98::KeyEvent& event) { script_.push_back(event); }
+void HeadlessHost::key(const pc98::KeyEvent& event) {
+  script_.push_back(event);
+}
 
 void HeadlessHost::key(pc98::KeyKind kind, bool shift) {
   pc98::KeyEvent e;
@@ -40,10 +44,16 @@ void HeadlessHost::key(pc98::KeyKind kind, bool shift) {
   script_.push_back(e);
 }
 
-void HeadlessHost::shift_down() { key(pc98::KeyKind::SHIFT_PRESS); }
-void HeadlessHost::shift_up() { key(pc98::KeyKind::SHIFT_RELEASE); }
+void HeadlessHost::shift_down() {
+  key(pc98::KeyKind::SHIFT_PRESS);
+}
+void HeadlessHost::shift_up() {
+  key(pc98::KeyKind::SHIFT_RELEASE);
+}
 
-void HeadlessHost::then(Check check) { script_.push_back(std::move(check)); }
+void HeadlessHost::then(Check check) {
+  script_.push_back(std::move(check));
+}
 
 void HeadlessHost::present(const pc98::Machine& machine) {
   machine_ = &machine;

@@ -42,17 +42,17 @@ struct NumberedKey {
 };
 // CSI n;m ~ (xterm, VT220, rxvt and kitty numbers).
 constexpr NumberedKey TILDE_KEYS[] = {
-    {1, {KeyKind::HOME_CLR}},      {2, {KeyKind::INS}},           {3, {KeyKind::DEL}},
-    {4, {KeyKind::HELP}},          {5, {KeyKind::ROLL_UP}},       {6, {KeyKind::ROLL_DOWN}},
-    {7, {KeyKind::HOME_CLR}},      {8, {KeyKind::HELP}},          {11, {KeyKind::FUNCTION, 1}},
-    {12, {KeyKind::FUNCTION, 2}},  {13, {KeyKind::FUNCTION, 3}},  {14, {KeyKind::FUNCTION, 4}},
-    {15, {KeyKind::FUNCTION, 5}},  {17, {KeyKind::FUNCTION, 6}},  {18, {KeyKind::FUNCTION, 7}},
-    {19, {KeyKind::FUNCTION, 8}},  {20, {KeyKind::FUNCTION, 9}},  {21, {KeyKind::FUNCTION, 10}},
+    {1, {KeyKind::HOME_CLR}},     {2, {KeyKind::INS}},          {3, {KeyKind::DEL}},
+    {4, {KeyKind::HELP}},         {5, {KeyKind::ROLL_UP}},      {6, {KeyKind::ROLL_DOWN}},
+    {7, {KeyKind::HOME_CLR}},     {8, {KeyKind::HELP}},         {11, {KeyKind::FUNCTION, 1}},
+    {12, {KeyKind::FUNCTION, 2}}, {13, {KeyKind::FUNCTION, 3}}, {14, {KeyKind::FUNCTION, 4}},
+    {15, {KeyKind::FUNCTION, 5}}, {17, {KeyKind::FUNCTION, 6}}, {18, {KeyKind::FUNCTION, 7}},
+    {19, {KeyKind::FUNCTION, 8}}, {20, {KeyKind::FUNCTION, 9}}, {21, {KeyKind::FUNCTION, 10}},
 };
 // kitty's own codes for the keypad's editing keys.
 constexpr NumberedKey KITTY_KEYS[] = {
-    {57417, {KeyKind::LEFT}},    {57418, {KeyKind::RIGHT}},    {57419, {KeyKind::UP}},
-    {57420, {KeyKind::DOWN}},    {57421, {KeyKind::ROLL_UP}},  {57422, {KeyKind::ROLL_DOWN}},
+    {57417, {KeyKind::LEFT}},     {57418, {KeyKind::RIGHT}},   {57419, {KeyKind::UP}},
+    {57420, {KeyKind::DOWN}},     {57421, {KeyKind::ROLL_UP}}, {57422, {KeyKind::ROLL_DOWN}},
     {57423, {KeyKind::HOME_CLR}}, {57424, {KeyKind::HELP}},    {57425, {KeyKind::INS}},
     {57426, {KeyKind::DEL}},
 };
@@ -63,10 +63,9 @@ struct KeypadText {
 };
 // kitty's codes for keypad keys that type a character.
 constexpr KeypadText KITTY_KEYPAD_TEXT[] = {
-    {57399, U'0'}, {57400, U'1'}, {57401, U'2'}, {57402, U'3'}, {57403, U'4'},
-    {57404, U'5'}, {57405, U'6'}, {57406, U'7'}, {57407, U'8'}, {57408, U'9'},
-    {57409, U'.'}, {57410, U'/'}, {57411, U'*'}, {57412, U'-'}, {57413, U'+'},
-    {57414, U'\r'}, {57415, U'='}, {57416, U','},
+    {57399, U'0'}, {57400, U'1'}, {57401, U'2'}, {57402, U'3'},  {57403, U'4'}, {57404, U'5'},
+    {57405, U'6'}, {57406, U'7'}, {57407, U'8'}, {57408, U'9'},  {57409, U'.'}, {57410, U'/'},
+    {57411, U'*'}, {57412, U'-'}, {57413, U'+'}, {57414, U'\r'}, {57415, U'='}, {57416, U','},
 };
 
 constexpr int KITTY_LEFT_SHIFT = 57441, KITTY_RIGHT_SHIFT = 57447;
@@ -122,7 +121,9 @@ CsiParams parse_params(std::string_view s) {
   return p;
 }
 
-int modifier_bits(int encoded) { return encoded >= 1 ? (encoded - 1) & ~MOD_LOCKS : 0; }
+int modifier_bits(int encoded) {
+  return encoded >= 1 ? (encoded - 1) & ~MOD_LOCKS : 0;
+}
 
 void special_key(const SpecialKey& key, int mods, int event, std::vector<KeyEvent>& out) {
   if (event == EVENT_RELEASE || (mods & MOD_FOREIGN)) return;

@@ -9,7 +9,9 @@
 namespace terminal {
 namespace {
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+void append_number(std::string& out, int n) {
+  out += std::to_string(n);
+}
 
 // SGR parameter for one colour: base + n, or the default-colour code base + 9.
 void append_colour(std::string& out, int base, int8_t colour) {
@@ -19,11 +21,13 @@ void append_colour(std::string& out, int base, int8_t colour) {
 }  // namespace
 
 std::string too_small_message(int columns, int rows) {
-  return "kavri: the terminal must be at least 80 x 25 (it is " + std::to_string(columns) +
-         " x " + std::to_string(rows) + ")";
+  return "kavri: the terminal must be at least 80 x 25 (it is " + std::to_string(columns) + " x " +
+         std::to_string(rows) + ")";
 }
 
-void Renderer::forget() { shadow_ = TerminalShadow{}; }
+void Renderer::forget() {
+  shadow_ = TerminalShadow{};
+}
 
 void Renderer::lose_track() {
   shadow_.row = shadow_.column = -1;

@@ -33,9 +33,9 @@ constexpr std::array<char32_t, 256> make_single_byte_glyphs() {
                                   U'┌', U'┐', U'└', U'┘', U'╭', U'╮', U'╰', U'╯'};
   for (int i = 0; i < 17; ++i) g[0x8F + i] = graphics_8f[i];
   for (int c = 0xA1; c <= 0xDF; ++c) g[c] = 0xFF61 + (c - 0xA1);  // half-width katakana
-  const char32_t graphics_e0[] = {U'═', U'╞', U'╪', U'╡', U'◢', U'◣', U'◥', U'◤', U'♠',
-                                  U'♥', U'♦', U'♣', U'●', U'○', U'╱', U'╲', U'╳',
-                                  U'¥', U'y', U'm', U'd', U'h', U'm', U's'};
+  const char32_t graphics_e0[] = {U'═', U'╞', U'╪', U'╡', U'◢', U'◣', U'◥', U'◤',
+                                  U'♠', U'♥', U'♦', U'♣', U'●', U'○', U'╱', U'╲',
+                                  U'╳', U'¥', U'y', U'm', U'd', U'h', U'm', U's'};
   for (int i = 0; i < 24; ++i) g[0xE0 + i] = graphics_e0[i];
   g[0xFC] = U'\\';
   return g;
@@ -83,7 +83,9 @@ Sgr sgr_of(pc98::TextAttr attr) {
   return sgr;
 }
 
-char32_t single_byte_glyph(uint8_t code) { return SINGLE_BYTE_GLYPHS[code]; }
+char32_t single_byte_glyph(uint8_t code) {
+  return SINGLE_BYTE_GLYPHS[code];
+}
 
 bool always_wide(char32_t ch) {
   return (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0x303E) ||

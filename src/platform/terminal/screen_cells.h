@@ -28,8 +28,8 @@ struct Sgr {
 Sgr sgr_of(pc98::TextAttr attr);
 
 enum class CellKind : uint8_t {
-  NARROW,      // one glyph in one cell
-  WIDE_LEFT,   // a glyph every terminal draws two cells wide; the right cell is WIDE_RIGHT
+  NARROW,     // one glyph in one cell
+  WIDE_LEFT,  // a glyph every terminal draws two cells wide; the right cell is WIDE_RIGHT
   WIDE_RIGHT,
   PAIR_LEFT,   // a glyph of a two-cell character whose width terminals disagree on: drawn
   PAIR_RIGHT,  // over a blank right cell, so that it looks right whether narrow or wide

@@ -98,13 +98,15 @@ void on_fatal(int sig, siginfo_t* info, void*) {
   restore_if_owned();
   // Hand the signal to whoever had it before (the default action: die of it).
   sigaction(sig, &state.old[sig], nullptr);
-  const bool from_fault = info != nullptr && info->si_code > 0 && sig != SIGTERM &&
-                          sig != SIGHUP && sig != SIGABRT;
+  const bool from_fault =
+      info != nullptr && info->si_code > 0 && sig != SIGTERM && sig != SIGHUP && sig != SIGABRT;
   // A fault happens again when the handler returns; a sent signal must be raised again.
   if (!from_fault) raise(sig);
 }
 
-void at_exit() { restore_if_owned(); }
+void at_exit() {
+  restore_if_owned();
+}
 
 }  // namespace
 
@@ -159,9 +161,13 @@ void set_restore_bytes(std::string_view bytes) {
   state.current = next;
 }
 
-void set_owned(bool owned) { state.owned = owned; }
+void set_owned(bool owned) {
+  state.owned = owned;
+}
 
-int wake_fd() { return state.pipe_fds[0]; }
+int wake_fd() {
+  return state.pipe_fds[0];
+}
 
 namespace {
 void drain() {
@@ -186,6 +192,8 @@ bool take_continued(bool& stopped_by_us) {
   return true;
 }
 
-void restore_now() { restore_if_owned(); }
+void restore_now() {
+  restore_if_owned();
+}
 
 }  // namespace terminal::signals

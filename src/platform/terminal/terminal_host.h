@@ -51,12 +51,12 @@ class TerminalHost : public pc98::Host {
   Renderer renderer_;
   KeyDecoder decoder_;
   std::vector<pc98::KeyEvent> waiting_;  // keys decoded before the program asked
-  std::string frame_;                     // scratch: one frame's bytes
-  std::string input_;                     // scratch: bytes read
+  std::string frame_;                    // scratch: one frame's bytes
+  std::string input_;                    // scratch: bytes read
   TerminalSize size_;
   const pc98::Machine* machine_ = nullptr;  // the machine last presented
-  bool kitty_ = false;          // the terminal speaks the kitty keyboard protocol
-  bool reports_shift_ = false;  // ... and kept the flags that report SHIFT
+  bool kitty_ = false;                      // the terminal speaks the kitty keyboard protocol
+  bool reports_shift_ = false;              // ... and kept the flags that report SHIFT
   bool kitty_pushed_ = false;
   bool alternate_ = false;   // the alternate screen is shown
   bool released_ = false;    // a child program has the terminal
