@@ -130,21 +130,52 @@ TEST(TerminalEndToEnd, ResizeShowsANoticeWhileTooSmall) {
   EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
-// Kill signals and hang-ups also leave the terminal as it was found.
+// Kill signals, hang-ups and crashes also leave the terminal as it was found; SIGINT and SIGQUIT
+// do not end the program.
 TEST(TerminalEndToEnd, SignalsRestoreTheTerminal) {
-  for (const int sig : {SIGTERM, SIGHUP}) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
     TmuxSession s({});
     ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
     const pid_t pid = s.program_pid();
     ASSERT_GT(pid, 0);
-    kill(pid, SIGINT);  // ignored while the program runs
+    kill(pid, SIGINT);
     kill(pid, SIGQUIT);
     kill(pid, sig);
-    ASSERT_EQ(s.wait_exit(), 128 + sig) << "signal " << sig;
+    const std::optional<int> status = s.wait_exit();
+    ASSERT_TRUE(status.has_value()) << "signal " << sig;
+    if (sig == SIGTERM || sig == SIGHUP) {
+      EXPECT_EQ(*status, 128 + sig) << "dies of the signal, not of SIGINT or SIGQUIT";
+    } else {
+      EXPECT_NE(*status, 0) << "signal " << sig;  // a sanitizer may report the crash itself
+    }
     EXPECT_EQ(s.stty_after(), s.stty_before()) << "signal " << sig;
     EXPECT_TRUE(s.cursor_visible()) << "signal " << sig;
     EXPECT_FALSE(s.alternate_screen()) << "signal " << sig;
   }
+}
+
+// SIGTSTP gives the terminal back before stopping and takes it again afterwards. In tmux the
+// program's process group is orphaned, so the stop itself is ignored: the program must take the
+// terminal back at once instead of running on in cooked mode.
+TEST(TerminalEndToEnd, StopSignalDoesNotLoseTheTerminal) {
+  TmuxSession s({});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  const std::string raw_modes = s.stty_now();
+  EXPECT_NE(raw_modes, s.stty_before());
+  const pid_t pid = s.program_pid();
+  ASSERT_GT(pid, 0);
+  for (const int sig : {SIGTSTP, SIGCONT}) {
+    kill(pid, sig);
+    ASSERT_TRUE(s.wait_until([&](const std::string& screen) {
+      return screen.find(GUIDE) != std::string::npos && s.alternate_screen() &&
+             s.stty_now() == raw_modes;
+    })) << "after signal "
+        << sig << "\n"
+        << s.screen();
+  }
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
 }  // namespace

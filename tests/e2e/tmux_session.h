@@ -131,7 +131,8 @@ class TmuxSession {
     std::string command = shell_quote(options.binary);
     for (const std::string& a : options.args) command += " " + shell_quote(a);
     const std::string d = shell_quote(dir_.string());
-    std::ofstream(dir_ / "run.sh") << "stty -g > " << d << "/stty.before\n"
+    std::ofstream(dir_ / "run.sh") << "ulimit -c 0\n"
+                                   << "stty -g > " << d << "/stty.before\n"
                                    << "cd " << shell_quote(cwd) << " || exit 127\n"
                                    << "env " << env << " " << command << "\n"
                                    << "status=$?\n"
@@ -229,6 +230,9 @@ class TmuxSession {
   // The terminal modes before the program started and after it ended (`stty -g`).
   std::string stty_before() const { return read_text_file(dir_ / "stty.before"); }
   std::string stty_after() const { return read_text_file(dir_ / "stty.after"); }
+
+  // The pane's terminal modes now (`stty -g` on the pane's tty).
+  std::string stty_now() const { return run_command({"stty", "-F", display("#{pane_tty}"), "-g"}); }
 
   // The program's process id (the child of the pane's shell), or 0 when it is not running.
   pid_t program_pid() const {

@@ -91,6 +91,10 @@ void on_stop(int) {
   again.sa_handler = on_stop;
   sigemptyset(&again.sa_mask);
   sigaction(SIGTSTP, &again, nullptr);
+  // Continued, or never stopped (an orphaned process group ignores the stop): either way the
+  // host takes the terminal again.
+  state.continued = true;
+  wake();
   errno = saved_errno;
 }
 

@@ -195,11 +195,11 @@ void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
     const int ready = poll(fds, 2, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_gone();
+    // Signals first: a stop may have left the terminal in the modes found at start.
+    const bool woken = ready > 0 && (fds[1].revents & POLLIN);
+    if (woken) handle_signals();
     decode_input(out);
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      handle_signals();
-      break;  // a resize: the caller presents again at once
-    }
+    if (woken) break;  // a resize or a continue: the caller presents again at once
   }
   if (child_view_ && out.size() > before) end_after_child_view();
 }

@@ -1,5 +1,7 @@
-// /dev/tty in raw mode. Reads use VMIN = 0, VTIME = 0, so a read never blocks; the caller waits
-// in poll() instead. Writes stay blocking, which paces output to what the terminal takes.
+// /dev/tty in raw mode. The descriptor is non-blocking (our own open, shared with nobody), so a
+// read never waits, even in the modes found at start; the caller waits in poll() instead. A
+// write that finds the terminal full waits for it in poll(), which paces output to what the
+// terminal takes.
 #include "platform/terminal/tty.h"
 
 #include <fcntl.h>
@@ -17,7 +19,7 @@ Tty::~Tty() {
 }
 
 bool Tty::open(std::string& error) {
-  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     error = std::string("kavri: no terminal to run on (/dev/tty: ") + std::strerror(errno) + ")";
     return false;

@@ -25,8 +25,8 @@ class Tty {
   int fd() const { return fd_; }
   TerminalSize size() const;
 
-  // Raw input (no echo, no line editing, no signals from keys, reads that never wait) and
-  // untranslated output; restore puts back the modes found at open.
+  // Raw input (no echo, no line editing, no signals from keys) and untranslated output; restore
+  // puts back the modes found at open.
   bool enter_raw();
   void restore();
   const termios& saved_modes() const { return saved_; }
