@@ -4,7 +4,6 @@
 #include "platform/terminal/renderer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace terminal {
 namespace {
