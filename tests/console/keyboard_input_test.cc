@@ -27,6 +27,7 @@ TEST(KeyboardInput, PollOnAnEmptyKeyboardAnswersZero) {
 TEST(KeyboardInput, FlushDiscardsEveryKeyTypedBefore) {
   ProgramFixture f;
   kavri::Program& p = f.start();
+  f.host.set_type_ahead(true);
   f.host.type("ab");
   f.host.shifted("C");  // waits a poll for SHIFT to show, and is flushed all the same
   f.host.key(pc98::KeyKind::INS);
@@ -116,8 +117,10 @@ TEST(KeyboardInput, ShiftIsSeenBeforeAShiftedKeyAndWhileItsCommandRuns) {
       EXPECT_EQ(got, want);
       EXPECT_EQ(kavri::shift_held(p), want.second);  // as the command runs
     }
+    // Inferred SHIFT goes at the next empty poll; a reported release is the host's next key.
     EXPECT_EQ(kavri::poll_key(p), 0);
-    EXPECT_FALSE(kavri::shift_held(p));  // released by the next empty poll
+    EXPECT_EQ(kavri::poll_key(p), 0);
+    EXPECT_FALSE(kavri::shift_held(p));
   }
 }
 

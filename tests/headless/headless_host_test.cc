@@ -21,6 +21,7 @@ struct Expected {
 TEST(HeadlessHost, HandsOutOneScriptedKeyPerCall) {
   headless::HeadlessHost host;
   pc98::Machine machine;
+  host.set_type_ahead(true);
   host.type("a\x82\xa0Z\x82");  // ASCII, a double-byte character, a lone lead byte at the end
   host.shifted("c");
   host.key(KeyKind::UP, true);
@@ -45,6 +46,20 @@ TEST(HeadlessHost, HandsOutOneScriptedKeyPerCall) {
   }
   EXPECT_TRUE(host.script_done());
   EXPECT_EQ(host.presents, 1u);
+}
+
+TEST(HeadlessHost, WaitsForAnEmptyPollBetweenKeys) {
+  headless::HeadlessHost host;
+  pc98::Machine machine;
+  host.type("ab");
+  host.present(machine);
+  std::string got;
+  for (int call = 0; call < 4; ++call) {
+    std::vector<KeyEvent> keys;
+    host.read_keys(keys, 0);
+    got += keys.empty() ? "-" : keys[0].bytes;
+  }
+  EXPECT_EQ(got, "a-b-") << "a flush after a key finds nothing, the next key comes after it";
 }
 
 TEST(HeadlessHost, CheckRunsOnceEarlierKeysAreTaken) {

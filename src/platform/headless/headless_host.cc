@@ -1,6 +1,8 @@
-// The headless host hands out its script one step per read_keys call, as a slow typist would,
-// so that the program meets each key the way it meets a real one. A check waits at the front of
-// the script until the machine's console input is empty, then runs when the program asks next.
+// The headless host hands out its script one key at a time, as a typist who waits for the
+// screen would: after each key the program must once find nothing waiting before the next key
+// comes, so that a question's flush of typed-ahead keys never swallows its own answer. A check
+// waits at the front of the script until the machine's console input is empty, then runs when
+// the program asks next. With type-ahead on, keys come one per call without that pause.
 #include "platform/headless/headless_host.h"
 
 #include <stdexcept>
@@ -68,10 +70,13 @@ void HeadlessHost::read_keys(std::vector<pc98::KeyEvent>& out, int) {
     script_.pop_front();
     check(*machine_);
   }
-  if (!script_.empty() && std::holds_alternative<pc98::KeyEvent>(script_.front())) {
+  const bool paused = delivered_last_ && !type_ahead_;
+  delivered_last_ = false;
+  if (!paused && !script_.empty() && std::holds_alternative<pc98::KeyEvent>(script_.front())) {
     out.push_back(std::move(std::get<pc98::KeyEvent>(script_.front())));
     script_.pop_front();
     empty_reads_ = 0;
+    delivered_last_ = true;
     return;
   }
   if (++empty_reads_ > patience_) {

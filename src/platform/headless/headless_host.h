@@ -34,6 +34,9 @@ class HeadlessHost : public pc98::Host {
   // test that forgets its ESC fails instead of hanging.
   void set_patience(uint64_t empty_polls) { patience_ = empty_polls; }
   void set_reports_shift(bool on) { reports_shift_ = on; }
+  // Keys typed ahead: each read hands out the next key, without waiting for the program to
+  // find the keyboard empty first (a flush then discards what was typed ahead).
+  void set_type_ahead(bool on) { type_ahead_ = on; }
 
   // Host
   void present(const pc98::Machine& machine) override;
@@ -51,6 +54,8 @@ class HeadlessHost : public pc98::Host {
   std::deque<Step> script_;
   const pc98::Machine* machine_ = nullptr;
   bool reports_shift_ = false;
+  bool type_ahead_ = false;
+  bool delivered_last_ = false;
   uint64_t patience_ = 2'000'000;
   uint64_t empty_reads_ = 0;
 };
