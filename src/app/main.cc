@@ -40,8 +40,9 @@ std::string environment_value(const char* name) {
   return value ? value : "";
 }
 
-// $KAVHOME, else $XDG_CONFIG_HOME/kavri, else ~/.config/kavri; created when missing.
-std::string program_home() {
+// $KAVHOME, else $XDG_CONFIG_HOME/kavri, else ~/.config/kavri; created when missing. False,
+// with the reason in error, when it is no directory and cannot be made one.
+bool program_home(std::string& home_text, std::string& error) {
   namespace fs = std::filesystem;
   fs::path home;
   if (!environment_value("KAVHOME").empty()) {
@@ -57,11 +58,21 @@ std::string program_home() {
   }
   std::error_code ec;
   fs::create_directories(home, ec);
+  if (!fs::is_directory(home)) {
+    error = "kavri: the program directory " + home.string() + " cannot be created" +
+            (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
   // The drives are mounted on real paths, so the directory is compared in its real form.
   fs::path real = fs::weakly_canonical(fs::absolute(home, ec), ec);
-  std::string text = (ec ? fs::absolute(home).lexically_normal() : real).string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
+  home_text = (ec ? fs::absolute(home).lexically_normal() : real).string();
+  while (home_text.size() > 1 && home_text.back() == '/') home_text.pop_back();
+  return true;
+}
+
+// A host directory that can stand in a KAVMOUNT entry: no ";" or "," that would split it.
+bool mountable(const std::string& dir) {
+  return dir.find_first_of(";,") == std::string::npos;
 }
 
 // The first letter from Z down that no drive uses.
@@ -119,23 +130,40 @@ int main(int argc, char** argv) {
     write_stderr("kavri: " + error + "\n");
     return 1;
   }
-  const std::string home = program_home();
+  std::string home;
+  if (!program_home(home, error)) {
+    write_stderr(error + "\n");
+    return 1;
+  }
   std::string program_dir = kavri::dos_directory_of(*dos, home, PROGRAM_DIR_MAX);
   if (program_dir.empty()) {
     // No drive reaches the configuration directory within the DOS limits: it gets a drive
     // letter of its own, so that the key definitions and the history still have their home.
-    char letter = free_drive_letter(*dos);
-    if (letter) {
-      dos.reset();
-      options.kavmount = (options.kavmount.empty() ? std::string("A=/") : options.kavmount) + ";" +
-                         letter + "=" + home;
-      dos = dos::make_dos(machine, options, error);
-      if (!dos) {
-        write_stderr("kavri: " + error + "\n");
-        return 1;
+    // Without KAVMOUNT the drives are spelt out as they were: A: the host root, and B: the
+    // working directory when A: could not reach it.
+    std::string mounts = options.kavmount;
+    bool fits = mountable(home);
+    if (mounts.empty()) {
+      mounts = "A=/";
+      if (dos::get_current_drive(*dos) == 1) {
+        mounts += ";B=" + options.host_cwd;
+        fits = fits && mountable(options.host_cwd);
       }
-      program_dir = std::string(1, letter) + ":\\";
     }
+    char letter = free_drive_letter(*dos);
+    if (!letter || !fits) {
+      write_stderr("kavri: no drive reaches the program directory " + home +
+                   "; set KAVHOME to a shorter path or mount it in KAVMOUNT\n");
+      return 1;
+    }
+    dos.reset();
+    options.kavmount = mounts + ";" + letter + "=" + home;
+    dos = dos::make_dos(machine, options, error);
+    if (!dos) {
+      write_stderr("kavri: " + error + "\n");
+      return 1;
+    }
+    program_dir = std::string(1, letter) + ":\\";
   }
 
   std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);

@@ -20,16 +20,22 @@ TEST(AppEndToEnd, BadCommandLinesLeaveTheTerminalUntouched) {
     std::vector<std::string> args;
     int status;
     std::string message;
+    std::vector<std::pair<std::string, std::string>> env;
   };
   const Case cases[] = {
-      {{"-x"}, 0, "kavri [-?scklevqr] [path]"},
-      {{"-?"}, 0, "kavri [-?scklevqr] [path]"},
-      {{"somewhere", "-cz"}, 0, "kavri [-?scklevqr] [path]"},
-      {{std::string(120, 'p')}, 1, "kavri: the path argument must be shorter than 100 bytes"},
+      {{"-x"}, 0, "kavri [-?scklevqr] [path]", {}},
+      {{"-?"}, 0, "kavri [-?scklevqr] [path]", {}},
+      {{"somewhere", "-cz"}, 0, "kavri [-?scklevqr] [path]", {}},
+      {{std::string(120, 'p')}, 1, "kavri: the path argument must be shorter than 100 bytes", {}},
+      {{},
+       1,
+       "kavri: the program directory /dev/null/kavri cannot be created",
+       {{"KAVHOME", "/dev/null/kavri"}}},
   };
   for (const Case& c : cases) {
     SessionOptions options;
     options.args = c.args;
+    options.env = c.env;
     TmuxSession s(options);
     ASSERT_EQ(s.wait_exit(5s), c.status) << s.screen();
     const std::string screen = s.screen();
@@ -39,6 +45,31 @@ TEST(AppEndToEnd, BadCommandLinesLeaveTheTerminalUntouched) {
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.stty_after(), s.stty_before());
   }
+}
+
+// A program directory that no drive reaches within a DOS path gets a drive letter of its own,
+// and the working directory is still the one listed, also when drive A: cannot reach it either.
+TEST(AppEndToEnd, ProgramDirectoryBeyondTheDrives) {
+  char pattern[] = "/tmp/kavri-deep-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path base = pattern;
+  std::filesystem::path deep = base;
+  for (int i = 0; i < 10; ++i) deep /= "abcdefg";
+  std::filesystem::create_directories(deep / "home");
+  std::filesystem::create_directories(deep / "cwd");
+  std::ofstream(deep / "cwd" / "deepfile.txt") << "x";
+  {
+    SessionOptions options;
+    options.directory = (deep / "cwd").string();
+    options.env = {{"KAVMOUNT", ""}, {"KAVHOME", (deep / "home").string()}};
+    TmuxSession s(options);
+    ASSERT_TRUE(s.wait_for("ESC:END")) << s.screen();
+    EXPECT_EQ(s.row(3).substr(0, 12), "deepfile.txt") << s.screen();
+    s.send_keys({"Escape"});
+    EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
 }
 
 // The detail layout shows a date and time on every list row; the short one only names.
