@@ -303,6 +303,7 @@ TEST(DosFiles, SpecialFilesNeverBlockAndLinksGoAlone) {
 
 TEST(DosFiles, ConsoleHandlesAndStandardOutput) {
   DosFixture f;
+  f.tree.file("con", "a file named like the console");
   std::string out_path = f.tree.path("stdout.txt");
   int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   f.options.host_stdout_fd = fd;
@@ -334,6 +335,7 @@ TEST(DosFiles, ConsoleHandlesAndStandardOutput) {
   dos::close_file(d, saved);
   EXPECT_EQ(f.read_host("stdout.txt"), "before\nafter\n");
   EXPECT_EQ(pc98::row_text(f.machine.vram, 0).substr(0, 9), "ON SCREEN");
+  EXPECT_EQ(f.read_host("con"), "a file named like the console");
   uint16_t nul = 0, done = 0;
   ASSERT_EQ(dos::open_file(d, "A:\\NUL", dos::OPEN_WRITE, nul), dos::OK);
   EXPECT_EQ(dos::write_file(d, nul, "gone", 4, done), dos::OK);

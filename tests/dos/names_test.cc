@@ -41,6 +41,8 @@ TEST(DosNames, HostNamesAndTheirDosNames) {
        "\xE3\x83\xAB.txt",
        "\x93\xFA\x96\x7B\x8C\xEA~1.TXT"},  // 日本語のファイル.txt: never split a character
       {"\xEF\xBD\xB1\xEF\xBD\xB2.doc", "\xB1\xB2.DOC"},  // half-width katakana
+      {"con", "CON~1"},                                  // device names always reach the device
+      {"Nul.txt", "NUL~1.TXT"},
   };
   DosFixture f;
   for (const NameCase& c : cases) f.tree.file(c.host, c.host);

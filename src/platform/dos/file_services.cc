@@ -1,7 +1,7 @@
 // Handles: create, open, close, read, write, seek (3Ch-3Fh, 40h, 42h), duplicate and
 // force-duplicate (45h, 46h), device information (44h). Files are host descriptors opened
 // without blocking and refused unless they are plain files, so that a FIFO or a device
-// never stops the program. "CON" (and "NUL") name devices where no entry of that name is.
+// never stops the program. "CON" and "NUL" always name the devices, as under MS-DOS.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,14 +41,11 @@ int free_slot(const Dos& dos) {
   return -1;
 }
 
-// The device a path names when no entry answers to it: "CON" or "NUL", any extension.
+// The device a path names: "CON" or "NUL", any extension, in any directory. No host entry
+// answers to these names (such entries are listed under aliases).
 HandleKind device_named(const ResolvedPath& r) {
-  if (!r.has_last || r.exists || r.last.wildcard) return HandleKind::FILE;
-  std::string base = sjis_upper(r.last.base);
-  if (!base.empty() && base.back() == ':') base.pop_back();
-  if (base == "CON") return HandleKind::CONSOLE;
-  if (base == "NUL") return HandleKind::NUL_DEVICE;
-  return HandleKind::FILE;
+  if (!r.has_last || r.last.wildcard || !is_device_name(r.last.base)) return HandleKind::FILE;
+  return sjis_upper(r.last.base) == "CON" ? HandleKind::CONSOLE : HandleKind::NUL_DEVICE;
 }
 
 int install(Dos& dos, std::shared_ptr<OpenFile> file, uint16_t& handle) {

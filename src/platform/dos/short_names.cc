@@ -24,19 +24,28 @@ std::string cut_sjis(std::string_view text, size_t n) {
   return std::string(text.substr(0, i));
 }
 
-// True when every character of the part is one a short name may hold.
-bool valid_part(std::string_view part) {
+enum class PartScan { VALID, WILDCARD, INVALID };
+
+// Checks every character of a base or extension: double-byte characters must be whole,
+// single bytes ones a short name may hold, '*' and '?' reported as wildcards.
+PartScan scan_part(std::string_view part) {
+  bool wild = false;
   for (size_t i = 0; i < part.size();) {
     uint8_t b = static_cast<uint8_t>(part[i]);
     if (is_lead_byte(b)) {
-      if (i + 1 >= part.size() || !is_trail_byte(static_cast<uint8_t>(part[i + 1]))) return false;
+      if (i + 1 >= part.size() || !is_trail_byte(static_cast<uint8_t>(part[i + 1])))
+        return PartScan::INVALID;
       i += 2;
       continue;
     }
-    if (!is_short_name_byte(b)) return false;
+    if (b == '*' || b == '?') {
+      wild = true;
+    } else if (!is_short_name_byte(b)) {
+      return PartScan::INVALID;
+    }
     ++i;
   }
-  return true;
+  return wild ? PartScan::WILDCARD : PartScan::VALID;
 }
 
 }  // namespace
@@ -44,6 +53,11 @@ bool valid_part(std::string_view part) {
 bool is_short_name_byte(uint8_t b) {
   if (b < 0x20 || b == ' ' || b == 0x7F) return false;
   return !is_forbidden(b);
+}
+
+bool is_device_name(std::string_view base) {
+  std::string upper = sjis_upper(base);
+  return upper == "CON" || upper == "NUL";
 }
 
 std::optional<std::string> natural_short_name(std::string_view host_name) {
@@ -63,7 +77,8 @@ std::optional<std::string> natural_short_name(std::string_view host_name) {
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : bytes.substr(dot + 1);
   if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
   if (dot != std::string_view::npos && ext.empty()) return std::nullopt;
-  if (!valid_part(base) || !valid_part(ext)) return std::nullopt;
+  if (scan_part(base) != PartScan::VALID || scan_part(ext) != PartScan::VALID) return std::nullopt;
+  if (is_device_name(base)) return std::nullopt;
   return sjis_upper(bytes);
 }
 
@@ -164,24 +179,10 @@ ComponentError parse_component(std::string_view text, bool allow_wildcards, Path
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   while (!ext.empty() && ext.back() == ' ') ext.remove_suffix(1);
   if (base.empty()) return ComponentError::INVALID;
-  bool wild = false;
-  for (std::string_view part : {base, ext}) {
-    for (size_t i = 0; i < part.size();) {
-      uint8_t b = static_cast<uint8_t>(part[i]);
-      if (is_lead_byte(b)) {
-        if (i + 1 >= part.size() || !is_trail_byte(static_cast<uint8_t>(part[i + 1])))
-          return ComponentError::INVALID;
-        i += 2;
-        continue;
-      }
-      if (b == '*' || b == '?') {
-        wild = true;
-      } else if (!is_short_name_byte(b)) {
-        return ComponentError::INVALID;
-      }
-      ++i;
-    }
-  }
+  PartScan base_scan = scan_part(base), ext_scan = scan_part(ext);
+  if (base_scan == PartScan::INVALID || ext_scan == PartScan::INVALID)
+    return ComponentError::INVALID;
+  bool wild = base_scan == PartScan::WILDCARD || ext_scan == PartScan::WILDCARD;
   if (wild && !allow_wildcards) return ComponentError::WILDCARD;
   if (wild) {
     out.base = cut_sjis(base, 8);

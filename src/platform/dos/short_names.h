@@ -16,6 +16,11 @@ using FcbName = std::array<uint8_t, 11>;  // 8 + 3 bytes, blank padded
 // A single byte that may stand in a short name (not '.', which separates base and extension).
 bool is_short_name_byte(uint8_t b);
 
+// True for the base of a name that MS-DOS opens as a device whatever its extension and
+// wherever it stands ("CON", "NUL"; any case). A host entry of such a name gets an alias,
+// so that the device name always reaches the device and the entry is still reachable.
+bool is_device_name(std::string_view base);
+
 // The DOS name ("NAME.EXT", upper case) of a host name that is itself a valid 8.3 name in
 // CP932, or nullopt when the host name needs an alias.
 std::optional<std::string> natural_short_name(std::string_view host_name);
