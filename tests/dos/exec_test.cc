@@ -36,6 +36,9 @@ TEST(DosExec, TheCommandInterpreterIsTheHostShell) {
   ExecFixture f;
   f.tree.file("Docs/My File.txt");
   f.tree.file("Docs/it's.txt");
+  f.tree.file("Docs/README");
+  f.tree.file("Docs/readme");  // the case twin: listed as README~1
+  f.tree.file("Docs/$(id)");
   f.tree.file("less");
   dos::Dos& d = f.d();
   std::string alias = f.dos_name_of("DOCS", "My File.txt");
@@ -51,6 +54,9 @@ TEST(DosExec, TheCommandInterpreterIsTheHostShell) {
       {"cat a:/docs/" + quote, "cat '" + f.root + "/Docs/it'\\''s.txt'"},
       {"cat A:\\NOSUCH.TXT *.c $HOME", "cat A:\\NOSUCH.TXT *.c $HOME"},  // stays as typed
       {"..\\less x", "'" + f.host("less") + "' x"},  // a path is converted where a command goes
+      {"less readme", "less '" + f.host("Docs/README") + "'"},  // the DOS name, not the twin
+      {"less readme~1", "less '" + f.host("Docs/readme") + "'"},
+      {"$(id) $(id)", "'" + f.host("Docs/$(id)") + "' '" + f.host("Docs/$(id)") + "'"},
   };
   for (const LineCase& c : cases) {
     int status = -1;
@@ -124,6 +130,19 @@ TEST(DosExec, AFileNameIsNeverShellSyntax) {
   EXPECT_FALSE(f.host_exists("PWNED"));
   EXPECT_FALSE(f.host_exists("PWNED2"));
   EXPECT_FALSE(f.host_exists("Evil/PWNED"));
+  // Valid 8.3 names that a shell would expand, written as the listing shows them.
+  const std::vector<std::string> natural = {"$(id)", "`id`", "a&b", "$HOME", "~root", "!x"};
+  std::string words, expected;
+  for (const std::string& n : natural) {
+    f.tree.file("Evil/" + n, "x");
+    words += " " + n;
+    expected += f.host("Evil/" + n) + "|";
+  }
+  ASSERT_EQ(dos::change_directory(d, "A:\\EVIL"), dos::OK);
+  ASSERT_EQ(
+      dos::exec_program(d, "A:\\COMMAND.COM", "/C printf '%s|'" + words + " > out.txt", status),
+      dos::OK);
+  EXPECT_EQ(f.read_host("Evil/out.txt"), expected);
   ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C exit 7", status), dos::OK);
   EXPECT_EQ(status, 7);
 }

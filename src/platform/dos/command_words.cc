@@ -1,11 +1,10 @@
 // Command words. A word is taken for a DOS path when it resolves to an existing entry; the
-// conversion never reinterprets a file name as shell syntax, because every converted path
-// is quoted, and it never turns a command name into a path, because bare names in command
-// position are left alone.
+// conversion never lets a file name be read as shell syntax, because every converted path
+// is quoted and only words the shell reads literally stay as typed, and it never turns a
+// plain command name into a path, because such names in command position are left alone.
 #include "platform/dos/command_words.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstring>
 
 #include "platform/dos/cp932.h"
 #include "platform/dos/path_resolution.h"
@@ -20,6 +19,17 @@ bool has_drive_or_backslash(const std::string& word) {
   for (size_t i = 0; i < word.size(); i += sjis_char_length(word, i))
     if (word[i] == '\\') return true;
   return false;
+}
+
+// True when a POSIX shell reads every byte of the word as itself: no expansion, quoting,
+// globbing, redirection or word splitting.
+bool is_plain_shell_word(const std::string& word) {
+  for (unsigned char c : word) {
+    bool plain = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                 (c >= 'a' && c <= 'z') || std::strchr("._-+,@%=:/", c) != nullptr;
+    if (!plain || c == 0) return false;
+  }
+  return !word.empty();
 }
 
 bool starts_command(const std::string& word) {
@@ -66,18 +76,17 @@ std::string shell_line_for_host(Dos& dos, const std::string& line) {
     start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != '\t') i += sjis_char_length(line, i);
     std::string word = line.substr(start, i - start);
-    bool explicit_path = has_drive_or_backslash(word);
+    std::string literal = host_text(word);
+    bool plain = is_plain_shell_word(literal);
+    // A plain command name stays a command name even where an entry of that name exists.
     std::string host;
-    if (explicit_path || !command_position) {
-      // A word that already reaches a host entry as the shell will read it stays as typed.
-      struct stat st {};
-      std::string literal = host_text(word);
-      bool literal_exists =
-          !explicit_path &&
-          lstat((literal[0] == '/' ? literal : host_join(cwd, literal)).c_str(), &st) == 0;
-      if (!literal_exists) host = host_path_of_word(dos, word);
-    }
-    out += host.empty() ? host_text(word) : shell_quote(host);
+    if (has_drive_or_backslash(word) || !command_position || !plain)
+      host = host_path_of_word(dos, word);
+    // A plain word that the shell reads as the very entry it names may stay as typed.
+    if (!host.empty() && plain && !has_drive_or_backslash(word) &&
+        host == (literal[0] == '/' ? literal : host_join(cwd, literal)))
+      host.clear();
+    out += host.empty() ? literal : shell_quote(host);
     command_position = starts_command(word);
   }
   return out;
