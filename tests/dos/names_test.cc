@@ -111,6 +111,18 @@ TEST(DosNames, MadeUnderAListedNameGetsTheListedHostName) {
   dos::close_file(f.d(), twin);
   EXPECT_EQ(f.names("A:\\OUT\\README*.*", 0), std::vector<std::string>{"README~1"});
   EXPECT_EQ(dos::delete_file(f.d(), "A:\\OUT\\README~1"), dos::OK);
+  // A real file named like an alias elsewhere is copied under its own name.
+  f.tree.file("REAL/LONGFI~1.TXT", "real");
+  f.tree.file("LONG/long file.txt", "long");
+  ASSERT_EQ(f.dos_name_of("LONG", "long file.txt"), "LONGFI~1.TXT");
+  ASSERT_EQ(f.dos_name_of("REAL", "LONGFI~1.TXT"), "LONGFI~1.TXT");
+  uint16_t source = 0, target = 0;
+  ASSERT_EQ(dos::open_file(f.d(), "A:\\REAL\\LONGFI~1.TXT", dos::OPEN_READ, source), dos::OK);
+  ASSERT_EQ(dos::create_file(f.d(), "A:\\OUT\\LONGFI~1.TXT", 0, target), dos::OK);
+  dos::close_file(f.d(), source);
+  dos::close_file(f.d(), target);
+  EXPECT_TRUE(f.host_exists("OUT/LONGFI~1.TXT"));
+  EXPECT_FALSE(f.host_exists("OUT/long file.txt"));
   // A name never listed is made as written.
   uint16_t h = 0;
   ASSERT_EQ(dos::create_file(f.d(), "A:\\OUT\\New.Txt", 0, h), dos::OK);

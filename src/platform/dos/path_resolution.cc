@@ -150,10 +150,12 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
   int error = 0;
   auto listing = dos.listings.get(out.host_parent, dos.names, error);
   if (!listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
-  if (const ListedEntry* entry = listing->find(dos_key(names.back()))) {
+  std::string key = dos_key(names.back());
+  if (const ListedEntry* entry = listing->find(key)) {
     out.exists = true;
     out.last_dos = entry->dos_name;
     out.last_host = entry->host_name;
+    dos.names.last_reached[key] = entry->host_name;
   }
   return OK;
 }
