@@ -1,6 +1,7 @@
 // The built kavri on a real (tmux) terminal: it takes the screen, costs nothing while idle,
 // leaves on ESC with the terminal as it found it, refuses a terminal that is too small
-// without touching it, and shrugs off garbage typed at it.
+// without touching it, shrugs off garbage typed at it, and ends cleanly when its standard
+// output or its terminal goes away.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -176,6 +177,61 @@ TEST(TerminalEndToEnd, StopSignalDoesNotLoseTheTerminal) {
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(s.stty_after(), s.stty_before());
+}
+
+// Standard output into a pipe whose reader has already gone (kavri | true): writing the marked
+// names fails, and the run still ends through the exit sequence, terminal restored.
+TEST(TerminalEndToEnd, ClosedOutputPipeStillRestoresTheTerminal) {
+  char pattern[] = "/tmp/kavri-e2e-tree-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path tree = pattern;
+  std::ofstream(tree / "marked.txt") << "x";
+  {
+    SessionOptions options;
+    options.binary = "/bin/bash";
+    options.args = {"-c", "set -o pipefail; \"$0\" | true", KAVRI_BINARY};
+    options.directory = tree.string();
+    TmuxSession s(options);
+    ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+    s.send_keys({"Down", "Space"});
+    ASSERT_TRUE(s.wait_for("Sum       1,024")) << s.screen();
+    s.send_keys({"Escape"});
+    ASSERT_TRUE(s.wait_for("esc(yes)")) << s.screen();
+    s.send_keys({"Escape"});
+    EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+    EXPECT_EQ(s.stty_after(), s.stty_before());
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_FALSE(s.alternate_screen());
+  }
+  std::filesystem::remove_all(tree);
+}
+
+// A hang-up ends the run even where SIGHUP is ignored (nohup): with its terminal gone the
+// program has nothing left to do, and must not spin on a dead descriptor.
+TEST(TerminalEndToEnd, HangUpEndsTheRunWhereSighupIsIgnored) {
+  SessionOptions options;
+  options.binary = "/bin/sh";
+  options.args = {"-c", "trap '' HUP; exec \"$0\"", KAVRI_BINARY};
+  std::optional<TmuxSession> s(std::in_place, options);
+  ASSERT_TRUE(s->wait_for(GUIDE)) << s->screen();
+  const pid_t pid = s->program_pid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGHUP);
+  s->send_keys({"l"});  // still running: the detail layout shows ".." with its date
+  ASSERT_TRUE(s->wait_until([&](const std::string&) {
+    return s->row(3).find('/') != std::string::npos;
+  })) << s->screen();
+  s.reset();  // the tmux server and with it the terminal go away
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  const auto alive = [&] {
+    const std::string stat = e2e::read_text_file(proc / "stat");
+    const size_t close = stat.rfind(") ");
+    return close != std::string::npos && stat[close + 2] != 'Z';
+  };
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (alive() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(alive()) << "still running after its terminal went away";
+  if (alive()) kill(pid, SIGKILL);
 }
 
 }  // namespace

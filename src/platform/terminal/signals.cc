@@ -18,11 +18,16 @@ namespace terminal::signals {
 namespace {
 
 constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int IGNORED_SIGNALS[] = {SIGINT, SIGQUIT};
+// SIGPIPE too: a write to a pipe nobody reads any more (kavri | head) fails as on a full disk
+// instead of ending the run with the terminal still raw.
+constexpr int IGNORED_SIGNALS[] = {SIGINT, SIGQUIT, SIGPIPE};
 constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
-constexpr int ALL_SIGNALS[] = {SIGTERM, SIGHUP, SIGSEGV, SIGBUS,   SIGFPE,  SIGILL,
-                               SIGABRT, SIGINT, SIGQUIT, SIGWINCH, SIGCONT, SIGTSTP};
+constexpr int ALL_SIGNALS[] = {SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,   SIGFPE,  SIGILL, SIGABRT,
+                               SIGINT,  SIGQUIT, SIGPIPE, SIGWINCH, SIGCONT, SIGTSTP};
 constexpr size_t RESTORE_MAX = 64;
+// The fatal handlers run here, so that a stack overflow still restores the terminal.
+constexpr size_t ALTERNATE_STACK_SIZE = 64 * 1024;
+alignas(16) char alternate_stack[ALTERNATE_STACK_SIZE];
 
 struct State {
   bool installed = false;
@@ -121,11 +126,22 @@ bool install(int tty_fd, const termios& saved) {
   state.saved = saved;
   for (int sig : ALL_SIGNALS) sigaction(sig, nullptr, &state.old[sig]);
 
+  stack_t stack = {};
+  if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE)) {
+    stack = {};
+    stack.ss_sp = alternate_stack;
+    stack.ss_size = sizeof alternate_stack;
+    sigaltstack(&stack, nullptr);
+  }
+
   struct sigaction sa = {};
   sigemptyset(&sa.sa_mask);
   sa.sa_sigaction = on_fatal;
-  sa.sa_flags = SA_SIGINFO | SA_NODEFER;
-  for (int sig : FATAL_SIGNALS) sigaction(sig, &sa, nullptr);
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  for (int sig : FATAL_SIGNALS) {
+    // A signal ignored by whoever started us (nohup) stays ignored.
+    if (state.old[sig].sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
+  }
 
   sa = {};
   sigemptyset(&sa.sa_mask);
@@ -173,25 +189,23 @@ int wake_fd() {
   return state.pipe_fds[0];
 }
 
-namespace {
-void drain() {
+void drain_wake() {
   char buf[64];
   while (read(state.pipe_fds[0], buf, sizeof buf) > 0) {
   }
 }
-}  // namespace
 
 // A flag is read before the pipe is drained, so that an idle wait costs no extra system
 // call; a signal that slips in between is seen at the next call.
 bool take_resized() {
   if (!state.resized.exchange(false)) return false;
-  drain();
+  drain_wake();
   return true;
 }
 
 bool take_continued(bool& stopped_by_us) {
   if (!state.continued.exchange(false)) return false;
-  drain();
+  drain_wake();
   stopped_by_us = state.stopped_by_us.exchange(false);
   return true;
 }

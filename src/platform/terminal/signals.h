@@ -1,7 +1,8 @@
 // Signals while the program owns the terminal. Whatever ends the run (SIGTERM, SIGHUP, a crash,
 // exit() without the host's destructor) first writes the restore bytes and puts back the modes
-// found at start; SIGINT and SIGQUIT are ignored; SIGWINCH and SIGCONT wake the key wait
-// through a pipe; SIGTSTP gives the terminal back before stopping. One set per process.
+// found at start (a signal ignored at start stays ignored); SIGINT, SIGQUIT and SIGPIPE are
+// ignored; SIGWINCH and SIGCONT wake the key wait through a pipe; SIGTSTP gives the terminal
+// back before stopping. One set per process.
 #pragma once
 
 #include <termios.h>
@@ -24,6 +25,9 @@ void set_owned(bool owned);
 
 // Readable after SIGWINCH or SIGCONT; drained by take_resized / take_continued.
 int wake_fd();
+// Empties the wake pipe. A wait that the pipe woke calls it before the take_ functions, so that
+// a byte written after its flag was taken cannot keep waking every later wait.
+void drain_wake();
 bool take_resized();
 // SIGCONT: stopped_by_us is true when the SIGTSTP handler had given the terminal back.
 bool take_continued(bool& stopped_by_us);

@@ -7,6 +7,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -122,8 +123,11 @@ void TerminalHost::write(const std::string& bytes) {
 }
 
 void TerminalHost::terminal_gone() {
-  // As if the line had hung up: restore what can be restored and end of SIGHUP.
+  // As if the line had hung up: restore what can be restored and end of SIGHUP. Where SIGHUP is
+  // ignored (nohup) the run ends all the same, since nothing can reach the user any more.
   raise(SIGHUP);
+  signals::restore_now();
+  _exit(128 + SIGHUP);
 }
 
 void TerminalHost::handle_signals() {
@@ -197,7 +201,10 @@ void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_gone();
     // Signals first: a stop may have left the terminal in the modes found at start.
     const bool woken = ready > 0 && (fds[1].revents & POLLIN);
-    if (woken) handle_signals();
+    if (woken) {
+      signals::drain_wake();
+      handle_signals();
+    }
     decode_input(out);
     if (woken) break;  // a resize or a continue: the caller presents again at once
   }

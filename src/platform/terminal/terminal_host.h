@@ -44,7 +44,7 @@ class TerminalHost : public pc98::Host {
   void end_after_child_view();
   void decode_input(std::vector<pc98::KeyEvent>& out);
   void write(const std::string& bytes);
-  void terminal_gone();
+  [[noreturn]] void terminal_gone();
 
   Tty tty_;
   Cp932 cp932_;
