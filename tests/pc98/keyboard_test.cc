@@ -155,6 +155,7 @@ TEST(Keyboard, EmptyPollsWaitOnlyWhenIdle) {
   EXPECT_EQ(poll_console_byte(m), -1);
   EXPECT_GT(last_wait(), 0);
 
+  m.last_present = std::chrono::steady_clock::now() + std::chrono::hours(1);  // just shown
   note_activity(m);
   EXPECT_EQ(poll_console_byte(m), -1);
   EXPECT_EQ(last_wait(), 0);
@@ -175,6 +176,25 @@ TEST(Keyboard, EmptyPollsWaitOnlyWhenIdle) {
   EXPECT_EQ(poll_console_byte(m), -1);
   EXPECT_EQ(last_wait(), 0);  // a key ends the idle time
   EXPECT_EQ(host.presents, static_cast<int>(host.read_timeouts.size()));
+}
+
+// A program busy without polling has its screen shown again once the last showing is a few
+// tens of milliseconds old, and not on every call.
+TEST(Keyboard, BusyProgramIsShownEveryFewTensOfMilliseconds) {
+  FakeHost host;
+  Machine m;
+  m.host = &host;
+  EXPECT_EQ(poll_console_byte(m), -1);
+  ASSERT_EQ(host.presents, 1);
+  m.last_present = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  for (int i = 0; i < 100; ++i) note_activity(m);
+  EXPECT_EQ(host.presents, 1);
+  m.last_present -= std::chrono::hours(1) + std::chrono::milliseconds(100);
+  note_activity(m);
+  EXPECT_EQ(host.presents, 2);
+  note_activity(m);
+  EXPECT_EQ(host.presents, 2) << "just shown";
+  EXPECT_EQ(host.read_timeouts.size(), 1u) << "showing the screen reads no keys";
 }
 
 TEST(Keyboard, WaitSleepsInTheHostAndKeepsOrder) {

@@ -15,6 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto IDLE_AFTER = std::chrono::milliseconds(5);
 constexpr int IDLE_WAIT_MS = 20;
+constexpr auto PRESENT_WHILE_BUSY = std::chrono::milliseconds(40);
 constexpr uint8_t NO_KEYBOARD_BYTE = 0x1B;
 
 void set_shift(Machine& machine, bool down) {
@@ -95,9 +96,14 @@ int idle_wait_ms(Machine& machine) {
   return now - machine.idle_since >= IDLE_AFTER ? IDLE_WAIT_MS : 0;
 }
 
+void present(Machine& machine) {
+  machine.last_present = Clock::now();
+  machine.host->present(machine);
+}
+
 void fetch_host_keys(Machine& machine, int timeout_ms) {
   if (!machine.host) return;
-  machine.host->present(machine);
+  present(machine);
   std::vector<KeyEvent> events;
   machine.host->read_keys(events, timeout_ms);
   for (KeyEvent& event : events) machine.key_events.push_back(std::move(event));
@@ -174,6 +180,7 @@ void pump_host_keys(Machine& machine) {
 
 void note_activity(Machine& machine) {
   machine.idle = false;
+  if (machine.host && Clock::now() - machine.last_present >= PRESENT_WHILE_BUSY) present(machine);
 }
 
 int poll_console_byte(Machine& machine) {

@@ -19,6 +19,8 @@ void feed_key(Machine& machine, const KeyEvent& event);
 void pump_host_keys(Machine& machine);
 
 // Marks that the program did something other than poll: the next empty polls do not wait.
+// A program that works for a while without polling has its screen shown every few tens of
+// milliseconds from here, so that a long operation shows its messages as they come.
 void note_activity(Machine& machine);
 
 // The next console input byte, or -1 when none is waiting (never blocks for long). The poll in

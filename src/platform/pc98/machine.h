@@ -45,6 +45,9 @@ struct Machine {
   std::chrono::steady_clock::time_point idle_since{};
   bool idle = false;
   uint64_t idle_screen = 0;  // VRAM generation and cursor when the idle time began
+  // When the host last showed the screen; a program busy without polling is shown again after
+  // a few tens of milliseconds (note_activity).
+  std::chrono::steady_clock::time_point last_present{};
 };
 
 }  // namespace pc98
