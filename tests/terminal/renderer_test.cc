@@ -29,7 +29,7 @@ struct AttrCase {
 const AttrCase ATTRS[] = {
     {0xE1, {-1, -1, false, false}},        // white: the terminal's own colours
     {0xE9, {-1, -1, true, false}},         // white underlined
-    {0xE5, {0, 7, false, false}},          // white reverse: black on white
+    {0xE5, {-1, -1, false, false, true}},  // white reverse: the terminal's reverse video
     {0xC5, {0, 3, false, false}},          // yellow reverse
     {0xC7, {0, 3, false, true}},           // yellow reverse blinking
     {0xA5, {0, 6, false, false}},          // cyan reverse
@@ -38,6 +38,7 @@ const AttrCase ATTRS[] = {
     {0x81, {2, -1, false, false}},         // green
     {0x21, {4, -1, false, false}},         // blue
     {0x6D, {0, 5, true, false}},           // magenta reverse underlined
+    {0xEF, {-1, -1, true, true, true}},    // white reverse underlined blinking
     {0x01, {0, -1, false, false}},         // black
     {0xE0, {-1, -1, false, false}, true},  // white, hidden
     {0xC4, {-1, -1, false, false}, true},  // yellow reverse, hidden
@@ -190,7 +191,7 @@ TEST_P(RendererRoundTrip, RandomFramesShowVram) {
       renderer.lose_track();
       model.row = 3;
       model.column = 7;
-      model.sgr = ModelSgr{5, 2, true, true};
+      model.sgr = ModelSgr{5, 2, true, true, true};
     }
     if (frame % 131 == 70) {
       renderer.forget();

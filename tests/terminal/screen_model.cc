@@ -113,6 +113,10 @@ void ScreenModel::control(char final_byte, const std::string& params) {
           sgr.blink = true;
         else if (v == 25)
           sgr.blink = false;
+        else if (v == 7)
+          sgr.reverse = true;
+        else if (v == 27)
+          sgr.reverse = false;
         else if (v >= 30 && v <= 37)
           sgr.foreground = v - 30;
         else if (v == 39)

@@ -11,7 +11,7 @@ namespace testing_support {
 
 struct ModelSgr {
   int foreground = -1, background = -1;  // ANSI 0-7, -1 default
-  bool underline = false, blink = false;
+  bool underline = false, blink = false, reverse = false;
   bool operator==(const ModelSgr&) const = default;
 };
 

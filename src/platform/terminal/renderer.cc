@@ -65,6 +65,7 @@ void Renderer::set_sgr(const Sgr& sgr, std::string& out) {
   }
   if (sgr.underline != from.underline) add(sgr.underline ? "4" : "24");
   if (sgr.blink != from.blink) add(sgr.blink ? "5" : "25");
+  if (sgr.reverse != from.reverse) add(sgr.reverse ? "7" : "27");
   if (sgr.foreground != from.foreground) {
     std::string p;
     append_colour(p, 30, sgr.foreground);

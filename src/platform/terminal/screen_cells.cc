@@ -73,8 +73,12 @@ Sgr sgr_of(pc98::TextAttr attr) {
   if (!(attr & pc98::ATTR_VISIBLE)) return sgr;
   int8_t colour = GRB_TO_ANSI[attr >> 5];
   if (attr & pc98::ATTR_REVERSE) {
-    sgr.foreground = 0;
-    sgr.background = colour;
+    if (colour == ANSI_WHITE) {
+      sgr.reverse = true;
+    } else {
+      sgr.foreground = 0;
+      sgr.background = colour;
+    }
   } else if (colour != ANSI_WHITE) {
     sgr.foreground = colour;
   }

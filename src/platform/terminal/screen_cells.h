@@ -19,12 +19,15 @@ struct Sgr {
   int8_t background = DEFAULT_COLOUR;
   bool underline = false;
   bool blink = false;
+  bool reverse = false;
   bool operator==(const Sgr&) const = default;
 };
 
 // The SGR state a PC-98 attribute shows as: the colour as foreground, or with reverse as the
-// background behind black text; white text takes the terminal's default colours, so it stays
-// readable on light and dark terminals alike. A hidden cell shows as plain blank.
+// background behind black text. White takes the terminal's default colours, and white reverse
+// the terminal's own reverse video, so both stay readable and stand out on light and dark
+// terminals alike (a light grey bar would vanish on a white background). A hidden cell shows
+// as plain blank.
 Sgr sgr_of(pc98::TextAttr attr);
 
 enum class CellKind : uint8_t {
