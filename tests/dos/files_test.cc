@@ -224,13 +224,19 @@ TEST(DosFiles, AQuotaMakesWritesFallShort) {
   dos::DiskFree free;
   ASSERT_EQ(dos::get_disk_free(d, 1, free), dos::OK);
   EXPECT_EQ(free.free_bytes, 0u);
-  // Rewriting what is there costs nothing; deleting gives the space back.
+  // Rewriting what is there costs nothing (and a text of nothing cuts nothing off).
   uint32_t position = 0;
   dos::seek_file(d, h, 0, dos::SEEK_FROM_START, position);
+  ASSERT_EQ(dos::write_text(d, h, ""), dos::OK);
   ASSERT_EQ(dos::write_file(d, h, "ABCDE", 5, done), dos::OK);
   EXPECT_EQ(done, 5);
-  dos::close_file(d, h);
   EXPECT_EQ(f.read_host("FULL.DAT"), "ABCDE56789");
+  // Cutting the file and deleting it give the space back.
+  ASSERT_EQ(dos::write_file(d, h, "", 0, done), dos::OK);
+  EXPECT_EQ(f.read_host("FULL.DAT"), "ABCDE");
+  ASSERT_EQ(dos::get_disk_free(d, 1, free), dos::OK);
+  EXPECT_EQ(free.free_bytes, 5u);
+  dos::close_file(d, h);
   ASSERT_EQ(dos::delete_file(d, "A:\\FULL.DAT"), dos::OK);
   ASSERT_EQ(dos::get_disk_free(d, 1, free), dos::OK);
   EXPECT_EQ(free.free_bytes, 10u);

@@ -251,12 +251,14 @@ int write_file(Dos& dos, uint16_t handle, const void* buffer, uint16_t count, ui
   f->written = true;
   if (f->time_set) f->written_after_time = true;
   if (count == 0) {
-    // A write of nothing sets the file's length to the position.
+    // A write of nothing sets the file's length to the position; what it cuts off is free.
     if (drive.has_quota && start > size) {
       if (start - size > drive.quota_left) return OK;
       drive.quota_left -= start - size;
     }
-    return ftruncate(f->fd, position) == 0 ? OK : ERROR_WRITE_FAULT;
+    if (ftruncate(f->fd, position) != 0) return ERROR_WRITE_FAULT;
+    if (drive.has_quota && start < size && st.st_nlink == 1) drive.quota_left += size - start;
+    return OK;
   }
   size_t allowed = count;
   if (drive.has_quota && start + count > size + drive.quota_left) {
@@ -342,14 +344,14 @@ int set_device_info(Dos& dos, uint16_t handle, uint16_t info) {
 }
 
 int write_text(Dos& dos, uint16_t handle, const std::string& text) {
-  size_t at = 0;
-  do {
+  // Never a write of nothing: on a file that would cut it at the position.
+  for (size_t at = 0; at < text.size();) {
     uint16_t chunk = static_cast<uint16_t>(std::min<size_t>(text.size() - at, 0xFFFF));
     uint16_t done = 0;
     if (int e = write_file(dos, handle, text.data() + at, chunk, done)) return e;
     if (done < chunk) return ERROR_HANDLE_DISK_FULL;
     at += chunk;
-  } while (at < text.size());
+  }
   return OK;
 }
 
