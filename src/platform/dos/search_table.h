@@ -1,7 +1,7 @@
 // Searches in progress. A search block carries the id of its search and its own position in
 // the 21 reserved bytes; the table holds what the id stands for: the directory reading, the
-// pattern and the mask. The oldest searches are dropped when many are open, as a program
-// never closes a search.
+// pattern and the mask. The oldest searches are dropped when many are open, or when the
+// readings they hold grow large, as a program never closes a search.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,15 @@ class SearchTable {
   uint32_t add(LiveSearch search) {
     uint32_t id = next_id_++;
     if (next_id_ == 0) next_id_ = 1;
+    hold(search.listing.get(), +1);
     live_.emplace(id, std::move(search));
     order_.push_back(id);
-    while (order_.size() > LIMIT) {
-      live_.erase(order_.front());
+    // Each search keeps its reading alive: the readings held stay bounded however often a
+    // big directory that keeps changing is searched again.
+    while (order_.size() > 1 && (order_.size() > LIMIT || held_entries_ > HELD_ENTRIES)) {
+      auto it = live_.find(order_.front());
+      hold(it->second.listing.get(), -1);
+      live_.erase(it);
       order_.pop_front();
     }
     return id;
@@ -47,9 +52,25 @@ class SearchTable {
 
  private:
   static constexpr size_t LIMIT = 256;
+  static constexpr size_t HELD_ENTRIES = 1'000'000;
+
+  // Counts the entries of each distinct reading once, however many searches share it.
+  void hold(const DirListing* listing, int delta) {
+    if (!listing) return;
+    int& n = holders_[listing];
+    if (n == 0) held_entries_ += listing->entries.size();
+    n += delta;
+    if (n == 0) {
+      held_entries_ -= listing->entries.size();
+      holders_.erase(listing);
+    }
+  }
+
   uint32_t next_id_ = 1;
   std::unordered_map<uint32_t, LiveSearch> live_;
   std::deque<uint32_t> order_;
+  std::unordered_map<const DirListing*, int> holders_;
+  size_t held_entries_ = 0;
 };
 
 }  // namespace dos
