@@ -32,74 +32,67 @@ bool empty(const Program& p) {
   return p.store.last_index < 0;
 }
 
-}  // namespace
-
-void cursor_up(Program& p) {
+// One step up; past entry 0 the cursor wraps to the last entry, or stays on 0 without wrap.
+void step_up(Program& p, bool wrap) {
   if (empty(p)) return;
   ListingView& v = p.view;
   draw_entry(p, v.cursor_index);
   --v.cursor_index;
   if (v.cursor_index >= 0 && v.cursor_index < page_start(p)) {
-    page_back(p);
+    page_back(p);  // lands on this entry, the last slot of the previous page
     return;
   }
   if (v.cursor_index < 0) {
-    v.cursor_index = p.store.last_index;
-    v.current_page = v.last_page;
-    draw_page(p);
+    if (wrap) {
+      v.cursor_index = p.store.last_index;
+      v.current_page = v.last_page;
+      draw_page(p);
+    } else {
+      v.cursor_index = 0;
+    }
   }
   draw_cursor_entry(p, v.cursor_index);
 }
 
-void cursor_step_up(Program& p) {
-  if (empty(p)) return;
-  ListingView& v = p.view;
-  draw_entry(p, v.cursor_index);
-  if (v.cursor_index == 0) {
-    draw_cursor_entry(p, 0);
-    return;
-  }
-  --v.cursor_index;
-  if (v.cursor_index < page_start(p)) {
-    page_back(p);
-    return;
-  }
-  draw_cursor_entry(p, v.cursor_index);
-}
-
-void cursor_down(Program& p) {
+// One step down; past the last entry the cursor wraps to entry 0, or stays without wrap.
+void step_down(Program& p, bool wrap) {
   if (empty(p)) return;
   ListingView& v = p.view;
   draw_entry(p, v.cursor_index);
   ++v.cursor_index;
   if (v.cursor_index == page_start(p) + v.entries_per_page &&
       v.cursor_index <= p.store.last_index) {
-    page_forward(p);
+    page_forward(p);  // lands on this entry, the first slot of the next page
     return;
   }
   if (v.cursor_index > p.store.last_index) {
-    v.cursor_index = 0;
-    v.current_page = 0;
-    draw_page(p);
+    if (wrap) {
+      v.cursor_index = 0;
+      v.current_page = 0;
+      draw_page(p);
+    } else {
+      v.cursor_index = p.store.last_index;
+    }
   }
   draw_cursor_entry(p, v.cursor_index);
 }
 
+}  // namespace
+
+void cursor_up(Program& p) {
+  step_up(p, true);
+}
+
+void cursor_step_up(Program& p) {
+  step_up(p, false);
+}
+
+void cursor_down(Program& p) {
+  step_down(p, true);
+}
+
 void cursor_step_down(Program& p) {
-  if (empty(p)) return;
-  ListingView& v = p.view;
-  draw_entry(p, v.cursor_index);
-  if (v.cursor_index >= p.store.last_index) {
-    v.cursor_index = p.store.last_index;
-    draw_cursor_entry(p, v.cursor_index);
-    return;
-  }
-  ++v.cursor_index;
-  if (v.cursor_index == page_start(p) + v.entries_per_page) {
-    page_forward(p);
-    return;
-  }
-  draw_cursor_entry(p, v.cursor_index);
+  step_down(p, false);
 }
 
 void cursor_left(Program& p) {
