@@ -22,30 +22,14 @@ bool real_directory(const std::string& path, std::string& out) {
   return true;
 }
 
-size_t joined_size(const std::vector<std::string>& parts) {
-  size_t n = 0;
-  for (size_t i = 0; i < parts.size(); ++i) n += parts[i].size() + (i ? 1 : 0);
-  return n;
-}
-
 // Makes the drive that holds the working directory current, in that directory when it can
 // be written as a DOS path.
 bool enter_working_directory(Dos& dos, const std::string& cwd) {
-  int best = -1;
-  std::vector<std::string> best_parts;
-  for (int d = 0; d < DRIVE_LETTERS; ++d) {
-    std::vector<std::string> parts;
-    if (!dos.drives[d].mounted || !dos_components_of(dos, d, cwd, parts)) continue;
-    if (joined_size(parts) > DIRECTORY_PATH_MAX) continue;
-    bool local = dos.drives[d].kind == DriveKind::LOCAL;
-    bool best_local = best >= 0 && dos.drives[best].kind == DriveKind::LOCAL;
-    bool better = best < 0 || (local && !best_local) ||
-                  (local == best_local && parts.size() < best_parts.size());
-    if (better) best = d, best_parts = parts;
-  }
-  if (best < 0) return false;
-  dos.current_drive = best;
-  dos.drives[best].cwd = best_parts;
+  std::vector<std::string> parts;
+  int drive = drive_reaching(dos, cwd, DIRECTORY_PATH_MAX, parts);
+  if (drive < 0) return false;
+  dos.current_drive = drive;
+  dos.drives[drive].cwd = parts;
   return true;
 }
 

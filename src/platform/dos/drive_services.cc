@@ -20,12 +20,6 @@ int drive_of_number(const Dos& dos, int number) {
   return number == 0 ? dos.current_drive : number - 1;
 }
 
-size_t joined_size(const std::vector<std::string>& parts) {
-  size_t n = 0;
-  for (size_t i = 0; i < parts.size(); ++i) n += parts[i].size() + (i ? 1 : 0);
-  return n;
-}
-
 }  // namespace
 
 int get_current_drive(Dos& dos) {
@@ -45,8 +39,7 @@ int get_current_directory(Dos& dos, int drive, std::string& out) {
   out.clear();
   int d = drive_of_number(dos, drive);
   if (int e = check_drive_usable(dos, d, true)) return e;
-  const std::vector<std::string>& cwd = dos.drives[d].cwd;
-  for (size_t i = 0; i < cwd.size(); ++i) out += (i ? "\\" : "") + cwd[i];
+  out = joined_dos_path(dos.drives[d].cwd);
   return OK;
 }
 
@@ -63,7 +56,7 @@ int change_directory(Dos& dos, const std::string& path) {
     if (stat(r.host_path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
   }
   std::vector<std::string> parts = r.dos_parts();
-  if (joined_size(parts) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
+  if (joined_dos_length(parts) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
   dos.drives[r.drive].cwd = parts;
   return OK;
 }
@@ -76,7 +69,7 @@ int make_directory(Dos& dos, const std::string& path) {
   if (int e = resolve_path(dos, path, o, r)) return e;
   if (!r.has_last || r.exists) return ERROR_ACCESS_DENIED;
   if (dos.drives[r.drive].read_only) return ERROR_WRITE_PROTECT;
-  if (joined_size(r.dos_parts()) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
+  if (joined_dos_length(r.dos_parts()) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
   std::string host_name;
   if (int e = host_name_for_new(dos, r, host_name)) return e;
   int result = mkdir(host_join(r.host_parent, host_name).c_str(), 0777) == 0
@@ -89,11 +82,7 @@ int make_directory(Dos& dos, const std::string& path) {
 int remove_directory(Dos& dos, const std::string& path) {
   pc98::note_activity(dos.machine);
   ResolvedPath r;
-  ResolveOptions o;
-  o.last_error = ERROR_PATH_NOT_FOUND;
-  if (int e = resolve_path(dos, path, o, r)) return e;
-  if (!r.has_last) return ERROR_ACCESS_DENIED;
-  if (!r.exists) return ERROR_PATH_NOT_FOUND;
+  if (int e = resolve_entry(dos, path, ERROR_PATH_NOT_FOUND, r)) return e;
   std::string host = r.host_path();
   struct stat link {
   }, st{};

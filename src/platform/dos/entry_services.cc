@@ -20,10 +20,7 @@ namespace dos {
 int delete_file(Dos& dos, const std::string& path) {
   pc98::note_activity(dos.machine);
   ResolvedPath r;
-  ResolveOptions o;
-  if (int e = resolve_path(dos, path, o, r)) return e;
-  if (!r.has_last) return ERROR_ACCESS_DENIED;
-  if (!r.exists) return ERROR_FILE_NOT_FOUND;
+  if (int e = resolve_entry(dos, path, ERROR_FILE_NOT_FOUND, r)) return e;
   std::string host = r.host_path();
   struct stat link {};
   if (lstat(host.c_str(), &link) != 0) return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
@@ -61,10 +58,7 @@ int get_attributes(Dos& dos, const std::string& path, uint16_t& attr) {
 int set_attributes(Dos& dos, const std::string& path, uint16_t attr) {
   pc98::note_activity(dos.machine);
   ResolvedPath r;
-  ResolveOptions o;
-  if (int e = resolve_path(dos, path, o, r)) return e;
-  if (!r.has_last) return ERROR_ACCESS_DENIED;
-  if (!r.exists) return ERROR_FILE_NOT_FOUND;
+  if (int e = resolve_entry(dos, path, ERROR_FILE_NOT_FOUND, r)) return e;
   std::string host = r.host_path();
   struct stat st {};
   if (stat(host.c_str(), &st) != 0) return dos_error_of(errno, ERROR_FILE_NOT_FOUND);

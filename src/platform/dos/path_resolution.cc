@@ -33,13 +33,19 @@ std::vector<std::string_view> split_components(std::string_view text) {
   return parts;
 }
 
-size_t joined_length(const std::vector<std::string>& parts, size_t count) {
+}  // namespace
+
+size_t joined_dos_length(const std::vector<std::string>& parts, size_t count) {
   size_t n = 0;
-  for (size_t i = 0; i < count; ++i) n += parts[i].size() + (i ? 1 : 0);
+  for (size_t i = 0; i < count && i < parts.size(); ++i) n += parts[i].size() + (i ? 1 : 0);
   return n;
 }
 
-}  // namespace
+std::string joined_dos_path(const std::vector<std::string>& parts) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
+  return out;
+}
 
 std::string host_join(const std::string& host_dir, const std::string& name) {
   if (!host_dir.empty() && host_dir.back() == '/') return host_dir + name;
@@ -117,9 +123,9 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
   // MS-DOS limits: the directory within 63 characters, the whole name within 79.
   std::vector<std::string> names;
   for (const Part& p : parts) names.push_back(p.component.name());
-  if (names.size() > 1 && joined_length(names, names.size() - 1) > DIRECTORY_PATH_MAX)
+  if (names.size() > 1 && joined_dos_length(names, names.size() - 1) > DIRECTORY_PATH_MAX)
     return ERROR_PATH_NOT_FOUND;
-  if (3 + joined_length(names, names.size()) > FULL_PATH_MAX) return ERROR_PATH_NOT_FOUND;
+  if (3 + joined_dos_length(names) > FULL_PATH_MAX) return ERROR_PATH_NOT_FOUND;
 
   out.has_last = !parts.empty();
   if (out.has_last) out.last = parts.back().component;
@@ -160,12 +166,19 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
   return OK;
 }
 
+int resolve_entry(Dos& dos, std::string_view path, int missing_error, ResolvedPath& out) {
+  ResolveOptions o;
+  o.last_error = missing_error;
+  if (int e = resolve_path(dos, path, o, out)) return e;
+  if (!out.has_last) return ERROR_ACCESS_DENIED;
+  return out.exists ? OK : missing_error;
+}
+
 std::string true_name_of(const Dos& dos, const ResolvedPath& path) {
   const Drive& d = dos.drives[path.drive];
-  std::string tail;
   std::vector<std::string> parts = path.dos_parts();
   if (path.has_last && path.last.wildcard) parts.back() = name_of_fcb(pattern_of(path.last).data());
-  for (size_t i = 0; i < parts.size(); ++i) tail += (i ? "\\" : "") + parts[i];
+  std::string tail = joined_dos_path(parts);
   switch (d.kind) {
     case DriveKind::SUBST: {
       const std::string& prefix = d.true_prefix;
@@ -246,6 +259,26 @@ bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
     host_dir = host_join(host_dir, name);
   }
   return true;
+}
+
+int drive_reaching(Dos& dos, const std::string& host_path, size_t max_length,
+                   std::vector<std::string>& parts) {
+  int best = -1;
+  parts.clear();
+  for (int d = 0; d < DRIVE_LETTERS; ++d) {
+    std::vector<std::string> candidate;
+    if (!dos.drives[d].mounted || !dos_components_of(dos, d, host_path, candidate)) continue;
+    if (joined_dos_length(candidate) > max_length) continue;
+    bool local = dos.drives[d].kind == DriveKind::LOCAL;
+    bool best_local = best >= 0 && dos.drives[best].kind == DriveKind::LOCAL;
+    if (best < 0 || (local && !best_local) ||
+        (local == best_local && candidate.size() < parts.size())) {
+      best = d;
+      parts = std::move(candidate);
+    }
+  }
+  if (best < 0) parts.clear();
+  return best;
 }
 
 }  // namespace dos

@@ -4,6 +4,7 @@
 // the directory readings, each component found by its DOS name without regard to case.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ struct ResolvedPath {
 
 int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options, ResolvedPath& out);
 
+// Resolves a path that must name an existing entry below a root: 0, the resolution's error,
+// ERROR_ACCESS_DENIED for a drive's root, or missing_error (also for an invalid last name).
+int resolve_entry(Dos& dos, std::string_view path, int missing_error, ResolvedPath& out);
+
 // host_dir + "/" + name, without doubling the root's slash.
 std::string host_join(const std::string& host_dir, const std::string& name);
 
@@ -65,5 +70,16 @@ int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name
 // path given absolute, without "." or ".."); false when the path is not under the root.
 bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
                        std::vector<std::string>& parts);
+
+// The mounted drive that reaches an existing host path with at most max_length characters
+// of DOS names below its root: a local drive before another kind, then the one with the
+// fewest components. -1 when none does.
+int drive_reaching(Dos& dos, const std::string& host_path, size_t max_length,
+                   std::vector<std::string>& parts);
+
+// DOS names joined by backslashes, as 47h writes a directory, and the length of the first
+// count of them so joined.
+std::string joined_dos_path(const std::vector<std::string>& parts);
+size_t joined_dos_length(const std::vector<std::string>& parts, size_t count = SIZE_MAX);
 
 }  // namespace dos

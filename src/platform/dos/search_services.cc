@@ -140,9 +140,7 @@ int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask) {
       return ERROR_PATH_NOT_FOUND;
   }
   std::vector<std::string> parts = r.dos_parts();
-  size_t dir_length = 0;
-  for (size_t i = 0; i < parts.size(); ++i) dir_length += parts[i].size() + (i ? 1 : 0);
-  if (dir_length > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
+  if (joined_dos_length(parts) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
 
   PathComponent component;
   if (pattern_text.empty()) return ERROR_NO_MORE_FILES;

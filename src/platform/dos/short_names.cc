@@ -24,6 +24,19 @@ std::string cut_sjis(std::string_view text, size_t n) {
   return std::string(text.substr(0, i));
 }
 
+// Splits a name at its one dot outside double-byte characters; false when it has more.
+bool split_at_dot(std::string_view text, std::string_view& base, std::string_view& ext) {
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); i += sjis_char_length(text, i)) {
+    if (text[i] != '.') continue;
+    if (dot != std::string_view::npos) return false;
+    dot = i;
+  }
+  base = text.substr(0, dot);
+  ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  return true;
+}
+
 enum class PartScan { VALID, WILDCARD, INVALID };
 
 // Checks every character of a base or extension: double-byte characters must be whole,
@@ -65,18 +78,10 @@ std::optional<std::string> natural_short_name(std::string_view host_name) {
   Cp932Name sjis = host_to_cp932(host_name);
   if (!sjis.exact) return std::nullopt;
   std::string_view bytes = sjis.bytes;
-  // Find the dot outside double-byte characters.
-  size_t dot = std::string_view::npos;
-  for (size_t i = 0; i < bytes.size(); i += sjis_char_length(bytes, i)) {
-    if (bytes[i] == '.') {
-      if (dot != std::string_view::npos) return std::nullopt;
-      dot = i;
-    }
-  }
-  std::string_view base = bytes.substr(0, dot);
-  std::string_view ext = dot == std::string_view::npos ? std::string_view() : bytes.substr(dot + 1);
+  std::string_view base, ext;
+  if (!split_at_dot(bytes, base, ext)) return std::nullopt;
   if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
-  if (dot != std::string_view::npos && ext.empty()) return std::nullopt;
+  if (ext.empty() && base.size() != bytes.size()) return std::nullopt;  // a dot ends the name
   if (scan_part(base) != PartScan::VALID || scan_part(ext) != PartScan::VALID) return std::nullopt;
   if (is_device_name(base)) return std::nullopt;
   return sjis_upper(bytes);
@@ -167,15 +172,8 @@ ComponentError parse_component(std::string_view text, bool allow_wildcards, Path
     out.base = std::string(text);
     return ComponentError::NONE;
   }
-  size_t dot = std::string_view::npos;
-  for (size_t i = 0; i < text.size(); i += sjis_char_length(text, i)) {
-    if (text[i] == '.') {
-      if (dot != std::string_view::npos) return ComponentError::INVALID;
-      dot = i;
-    }
-  }
-  std::string_view base = text.substr(0, dot);
-  std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  std::string_view base, ext;
+  if (!split_at_dot(text, base, ext)) return ComponentError::INVALID;
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   while (!ext.empty() && ext.back() == ' ') ext.remove_suffix(1);
   if (base.empty()) return ComponentError::INVALID;

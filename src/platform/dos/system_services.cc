@@ -46,22 +46,10 @@ std::string host_path_of(Dos& dos, const std::string& dos_path) {
 
 std::string dos_path_of(Dos& dos, const std::string& host_path) {
   pc98::note_activity(dos.machine);
-  // A local drive before another kind, then the drive whose root holds the path most closely.
-  int best = -1;
-  std::vector<std::string> best_parts;
-  for (int d = 0; d < DRIVE_LETTERS; ++d) {
-    std::vector<std::string> parts;
-    if (!dos.drives[d].mounted || !dos_components_of(dos, d, host_path, parts)) continue;
-    bool local = dos.drives[d].kind == DriveKind::LOCAL;
-    bool best_local = best >= 0 && dos.drives[best].kind == DriveKind::LOCAL;
-    bool better = best < 0 || (local && !best_local) ||
-                  (local == best_local && parts.size() < best_parts.size());
-    if (better) best = d, best_parts = parts;
-  }
-  if (best < 0) return "";
-  std::string dos_path = std::string(1, static_cast<char>('A' + best)) + ":\\";
-  for (size_t i = 0; i < best_parts.size(); ++i) dos_path += (i ? "\\" : "") + best_parts[i];
-  return dos_path.size() > FULL_PATH_MAX ? "" : dos_path;
+  std::vector<std::string> parts;
+  int drive = drive_reaching(dos, host_path, FULL_PATH_MAX - 3, parts);
+  if (drive < 0) return "";
+  return std::string(1, static_cast<char>('A' + drive)) + ":\\" + joined_dos_path(parts);
 }
 
 }  // namespace dos
