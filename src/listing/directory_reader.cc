@@ -213,30 +213,37 @@ std::string split_path_pattern(std::string& path) {
   return pattern.empty() ? "*.*" : pattern;
 }
 
-DriveKind query_volume(Program& p, const std::string& path, std::string& label) {
-  label.clear();
-  if (path.empty()) return DRIVE_LOCAL;
+DriveBehind drive_behind(Program& p, const std::string& path) {
+  if (path.empty()) return {DRIVE_LOCAL, '@'};
   std::string probe_path = path;
+  // A bare drive and colon means the current directory of that drive.
   if (probe_path.back() == ':') probe_path += '.';
   std::string true_name;
   if (dos::get_true_name(p.dos, probe_path, true_name) != dos::OK) true_name.clear();
-  const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  const char own = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
   const bool unc = true_name.size() >= 2 && true_name[0] == '\\' && true_name[1] == '\\';
+  if (true_name.empty() || unc || true_name[0] == own) {
+    return {unc ? DRIVE_NETWORK : DRIVE_LOCAL, own};
+  }
+  return {DRIVE_REDIRECTED, true_name[0]};
+}
+
+DriveKind query_volume(Program& p, const std::string& path, std::string& label) {
+  label.clear();
+  if (path.empty()) return DRIVE_LOCAL;
+  const DriveBehind behind = drive_behind(p, path);
 
   dos::SearchBlock block{};
   dos::SearchBlock* previous = dos::get_dta(p.dos);
   dos::set_dta(p.dos, &block);
 
-  DriveKind kind;
   std::string label_search;
-  if (true_name.empty() || unc || true_name[0] == drive) {
-    kind = unc ? DRIVE_NETWORK : DRIVE_LOCAL;
+  if (behind.kind != DRIVE_REDIRECTED) {
     label_search = "A:\\*.*";
-    label_search[0] = unc || true_name.empty() ? path[0] : true_name[0];
+    label_search[0] = behind.letter;
   } else {
     // Another drive stands behind this letter: climb while the directory still has a "."
     // entry, so that the label search runs in the root of the letter the user named.
-    kind = DRIVE_REDIRECTED;
     std::string dir = path;
     for (;;) {
       const std::string probe = dir + (ends_with_separator(dir) ? "?" : "\\?");
@@ -264,7 +271,7 @@ DriveKind query_volume(Program& p, const std::string& path, std::string& label) 
     }
   }
   dos::set_dta(p.dos, previous);
-  return kind;
+  return behind.kind;
 }
 
 void show_not_found(Program& p) {

@@ -33,6 +33,13 @@ void release_entries(Program& p);
 // Cuts path to its directory part (separator kept) and returns the pattern ("*.*" if none).
 std::string split_path_pattern(std::string& path);
 DriveKind query_volume(Program& p, const std::string& path, std::string& label);
+// The drive that holds path: its own letter in upper case (for a network name its first
+// character), or the letter of the drive behind a joined or substituted one.
+struct DriveBehind {
+  DriveKind kind;
+  char letter;
+};
+DriveBehind drive_behind(Program& p, const std::string& path);
 void show_not_found(Program& p);
 void show_capacity_exceeded(Program& p);
 

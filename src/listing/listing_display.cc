@@ -4,12 +4,12 @@
 // unit's letter (K, M, G, ...), so it never runs into the field beside it.
 #include "listing/listing_display.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 
 #include "console/screen_writer.h"
+#include "listing/directory_reader.h"
 #include "listing/entry_names.h"
 #include "listing/sort_orders.h"
 #include "platform/dos/dos.h"
@@ -232,18 +232,12 @@ void draw_page_counter(Program& p) {
 }
 
 void draw_free_space(Program& p) {
-  std::string dir = p.loop.list_dir;
-  int drive = 0;
-  if (!dir.empty()) {
-    if (dir.back() == ':') dir += '.';
-    std::string true_name;
-    if (dos::get_true_name(p.dos, dir, true_name) != dos::OK) true_name.clear();
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(dir[0])));
-    const bool unc = true_name.size() >= 2 && true_name[0] == '\\' && true_name[1] == '\\';
-    // A joined or substituted letter shows the free space of the drive behind it.
-    const char shown = true_name.empty() || unc || true_name[0] == letter ? letter : true_name[0];
-    drive = static_cast<unsigned char>(shown) - 0x40;
-  }
+  // An empty list_dir asks for the current drive (0); a joined or substituted letter shows
+  // the free space of the drive behind it.
+  const int drive =
+      p.loop.list_dir.empty()
+          ? 0
+          : static_cast<unsigned char>(drive_behind(p, p.loop.list_dir).letter) - 0x40;
   const int64_t free = disk_free_bytes(p, drive);
   std::string figure;
   if (free < 0) {

@@ -290,4 +290,12 @@ TEST(FreeSpace, FiguresKeepTheirField) {
   }
 }
 
+TEST(FreeSpace, ASubstitutedDriveShowsTheDriveBehindIt) {
+  ListingFixture f(",quota=123456789;S=,subst=A:\\SUB");
+  f.tree.dir("sub");
+  f.p().loop.list_dir = "S:\\";
+  kavri::draw_free_space(f.p());
+  EXPECT_EQ(f.cells(28, 0, 16), "Free 123,456,789");
+}
+
 }  // namespace
