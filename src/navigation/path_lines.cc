@@ -69,7 +69,12 @@ Conversion convert_full_path(Program& p, const std::string& input, std::string& 
   std::string prefix;
   size_t pos = 0;
   int drive = 0;  // 1 = A
-  if (input.size() >= 2 && input[1] == ':' && std::isalpha(static_cast<unsigned char>(input[0]))) {
+  if (input.size() >= 2 && input[1] == ':') {
+    // Only a letter names a drive: "1:" is no name of a file here either.
+    if (!std::isalpha(static_cast<unsigned char>(input[0]))) {
+      out = input.substr(0, FULL_PATH_MAX);
+      return Conversion::INVALID_DRIVE;
+    }
     drive = std::toupper(static_cast<unsigned char>(input[0])) - 'A' + 1;
     prefix = input.substr(0, 2);
     pos = 2;
@@ -173,14 +178,10 @@ void resolve_listing_path(Program& p, const std::string& input, std::string& out
   out += "\\*.*";
 }
 
-int prompt_for_path(Program& p, std::string& line, std::string& goto_path) {
-  open_message_line(p);
-  console_write(p, PATH_PROMPT);
-  show_cursor(p, true);
-  line.clear();
-  read_line(p, line);
-  show_cursor(p, false);
-  line = skip_leading_spaces(line);
+namespace {
+
+// What the typed line asks for: 0 with goto_path set, -1 when nothing changes.
+int take_typed_path(Program& p, const std::string& line, std::string& goto_path) {
   if (line.empty()) return -1;
   // A longer line is refused rather than cut: a cut path would name some other place.
   if (line.size() > PROMPT_LINE_MAX) {
@@ -211,6 +212,27 @@ int prompt_for_path(Program& p, std::string& line, std::string& goto_path) {
   goto_path = target;
   // The path history takes the new path here once it exists (history_add).
   return 0;
+}
+
+}  // namespace
+
+int prompt_for_path(Program& p, std::string& line, std::string& goto_path) {
+  open_message_line(p);
+  console_write(p, PATH_PROMPT);
+  show_cursor(p, true);
+  line.clear();
+  read_line(p, line);
+  show_cursor(p, false);
+  line = skip_leading_spaces(line);
+  const int result = take_typed_path(p, line, goto_path);
+  // The echo of a line longer than the rest of row 24 scrolls the screen up. After -1 the
+  // main loop redraws only the listing and its fields, so the title line, the separator and
+  // the gaps between the cells are put back here; after 0 the next read draws them anyway.
+  if (result != 0) {
+    draw_title_line(p);
+    clear_list_area(p);
+  }
+  return result;
 }
 
 }  // namespace kavri

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "console/frame.h"
 #include "console/screen_writer.h"
 #include "listing/directory_reader.h"
 #include "listing/listing_fixture.h"
@@ -195,6 +196,7 @@ TEST(PromptForPath, TypedLines) {
       {"200 characters", std::string(200, 'x') + "\r", -1, "OLD", too_long},
       {"a full path too long", "A:\\" + std::string(90, 'x') + "\r", -1, "OLD", too_long},
       {"no such drive", "Q:\\DOS\r", -1, "OLD", not_ready},
+      {"no drive letter", "1:\r", -1, "OLD", not_ready},
   };
   for (const auto& c : cases) {
     ListingFixture f;
@@ -214,6 +216,53 @@ TEST(PromptForPath, TypedLines) {
       EXPECT_EQ(seen.substr(0, c.message.size()), c.message) << c.what << ": " << seen;
     }
   }
+}
+
+// Typed at the prompt and then shown as the main loop wraps the resolution: the prompt makes
+// the text a full path, so a bare drive in its root arrives with a trailing backslash.
+TEST(PromptForPath, TypedPathsAsTheMainLoopShowsThem) {
+  struct Case {
+    const char* current;
+    const char* typed;
+    const char* dir;
+    const char* mask;
+  } cases[] = {
+      {"A:\\DOS", "A:", "A:\\DOS\\", "*.*"},    {"A:\\", "A:", "A:\\", "*.*"},
+      {"A:\\DOS", "A:\\", "A:\\", "*.*"},       {"A:\\", "A:\\DOS\\*.EXE", "A:\\DOS\\", "*.EXE"},
+      {"A:\\", "A:\\NOSUCH", "A:\\", "NOSUCH"},
+  };
+  for (const auto& c : cases) {
+    ListingFixture f;
+    f.tree.dir("dos");
+    kavri::Program& p = f.p();
+    ASSERT_EQ(dos::change_directory(p.dos, c.current), dos::OK);
+    p.loop.list_spec = "A:\\DOS\\";
+    p.loop.list_mask = "*.C";
+    f.host.type(std::string(c.typed) + "\r");
+    std::string line;
+    ASSERT_EQ(kavri::prompt_for_path(p, line, p.loop.goto_path), 0) << c.typed;
+    go_to(p, p.loop.goto_path);
+    EXPECT_EQ(p.loop.list_dir, c.dir) << c.typed << " in " << c.current;
+    EXPECT_EQ(p.loop.list_mask, c.mask) << c.typed << " in " << c.current;
+  }
+}
+
+// The echo of a line longer than row 24 scrolls the screen; a refused line leaves the title
+// line, the separator and the list area as the main loop expects to find them.
+TEST(PromptForPath, ARefusedLongLineLeavesTheFrameWhole) {
+  ListingFixture f;
+  kavri::Program& p = f.p();
+  kavri::draw_title_line(p);
+  kavri::put_text_at(p, 12, 22, "leftover", kavri::ATTR_WHITE);
+  const std::string title = f.row(0), separator = f.row(23);
+  f.host.type(std::string(126, 'x') + "\r");
+  f.host.type(" ");  // the key wait of the message
+  std::string line, goto_path = "OLD";
+  EXPECT_EQ(kavri::prompt_for_path(p, line, goto_path), -1);
+  EXPECT_TRUE(f.host.script_done());
+  EXPECT_EQ(f.row(0), title);
+  EXPECT_EQ(f.row(23), separator);
+  EXPECT_EQ(f.row(22), std::string(80, ' '));
 }
 
 }  // namespace
