@@ -75,10 +75,14 @@ void BM_HostDirectoryRead(benchmark::State& state) {
     benchmark::DoNotOptimize(names.data());
   }
 }
-BENCHMARK(BM_HostDirectoryRead)->Arg(25'000)->Arg(BIG_DIRECTORY)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostDirectoryRead)
+    ->Arg(25'000)
+    ->Arg(50'000)
+    ->Arg(BIG_DIRECTORY)
+    ->Unit(benchmark::kMillisecond);
 
 // A fresh DOS machine each time: the host directory is read and every name given its DOS
-// name, as on the first listing after start-up; then the first page is drawn. Two sizes
+// name, as on the first listing after start-up; then the first page is drawn. Three sizes
 // show how the cost grows.
 void BM_ReadBigDirectoryFirstPage(benchmark::State& state) {
   const std::string root = big_tree(static_cast<int>(state.range(0))).root();
@@ -98,6 +102,7 @@ void BM_ReadBigDirectoryFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBigDirectoryFirstPage)
     ->Arg(25'000)
+    ->Arg(50'000)
     ->Arg(BIG_DIRECTORY)
     ->Unit(benchmark::kMillisecond);
 
