@@ -8,21 +8,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/pc98/vram_text.h"
+
 namespace headless {
-namespace {
-
-bool is_lead_byte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-}  // namespace
 
 void HeadlessHost::type(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     pc98::KeyEvent e;
     e.kind = pc98::KeyKind::TEXT;
     const size_t length =
-        is_lead_byte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        pc98::is_console_lead_byte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
     e.bytes = std::string(text.substr(i, length));
     i += length - 1;
     script_.push_back(e);

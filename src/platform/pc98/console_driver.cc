@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pc98/console_screen.h"
+#include "platform/pc98/vram_text.h"
 
 namespace pc98 {
 
@@ -30,12 +31,8 @@ void dispatch(Machine& machine, uint8_t byte);
 
 // ---- Text and control bytes --------------------------------------------------------------
 
-bool is_lead_byte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 void print(Machine& machine, uint8_t byte) {
-  if (machine.console.kanji_mode && is_lead_byte(byte)) {
+  if (machine.console.kanji_mode && is_console_lead_byte(byte)) {
     machine.console.pending_lead = byte;
     machine.console.parse_state = ParseState::LEAD;
     return;
@@ -56,34 +53,24 @@ void drop_lead(Machine& machine, uint8_t byte) {
   dispatch(machine, byte);
 }
 
-void bell(Machine& machine, uint8_t) {
+void bell(Machine& machine) {
   ++machine.console.bells;
   if (machine.host) machine.host->bell();
 }
 
-void backspace_byte(Machine& machine, uint8_t) {
-  backspace(machine);
+void home(Machine& machine) {
+  move_cursor(machine, 0, 0);
 }
-void tab_byte(Machine& machine, uint8_t) {
-  tab(machine);
-}
-void line_feed_byte(Machine& machine, uint8_t) {
+
+void next_line(Machine& machine) {
+  carriage_return(machine);
   line_feed(machine);
 }
-void cursor_up_byte(Machine& machine, uint8_t) {
-  cursor_up(machine);
-}
-void cursor_right_byte(Machine& machine, uint8_t) {
-  cursor_right(machine);
-}
-void carriage_return_byte(Machine& machine, uint8_t) {
-  carriage_return(machine);
-}
-void clear_screen_byte(Machine& machine, uint8_t) {
-  clear_console_screen(machine);
-}
-void home_byte(Machine& machine, uint8_t) {
-  move_cursor(machine, 0, 0);
+
+// A table action for an effect that does not depend on the byte that triggers it.
+template <void (*Effect)(Machine&)>
+void on_byte(Machine& machine, uint8_t) {
+  Effect(machine);
 }
 
 // ---- Escape sequences --------------------------------------------------------------------
@@ -104,17 +91,6 @@ void collect(Machine& machine, uint8_t byte) {
 // The sequence ends at this byte, which is not part of it; it acts on its own.
 void end_and_reprocess(Machine& machine, uint8_t byte) {
   dispatch(machine, byte);
-}
-
-void index_down(Machine& machine, uint8_t) {
-  line_feed(machine);
-}
-void next_line(Machine& machine, uint8_t) {
-  carriage_return(machine);
-  line_feed(machine);
-}
-void reverse_index(Machine& machine, uint8_t) {
-  reverse_line_feed(machine);
 }
 
 void charset(Machine& machine, uint8_t byte) {
@@ -320,16 +296,16 @@ void csi_dispatch(Machine& machine, uint8_t final) {
 // ---- The state tables --------------------------------------------------------------------
 
 constexpr Transition GROUND_ROWS[] = {
-    {0x07, 0x07, bell, ParseState::GROUND},
-    {0x08, 0x08, backspace_byte, ParseState::GROUND},
-    {0x09, 0x09, tab_byte, ParseState::GROUND},
-    {0x0A, 0x0A, line_feed_byte, ParseState::GROUND},
-    {0x0B, 0x0B, cursor_up_byte, ParseState::GROUND},
-    {0x0C, 0x0C, cursor_right_byte, ParseState::GROUND},
-    {0x0D, 0x0D, carriage_return_byte, ParseState::GROUND},
-    {0x1A, 0x1A, clear_screen_byte, ParseState::GROUND},
+    {0x07, 0x07, on_byte<bell>, ParseState::GROUND},
+    {0x08, 0x08, on_byte<backspace>, ParseState::GROUND},
+    {0x09, 0x09, on_byte<tab>, ParseState::GROUND},
+    {0x0A, 0x0A, on_byte<line_feed>, ParseState::GROUND},
+    {0x0B, 0x0B, on_byte<cursor_up>, ParseState::GROUND},
+    {0x0C, 0x0C, on_byte<cursor_right>, ParseState::GROUND},
+    {0x0D, 0x0D, on_byte<carriage_return>, ParseState::GROUND},
+    {0x1A, 0x1A, on_byte<clear_console_screen>, ParseState::GROUND},
     {0x1B, 0x1B, start_sequence, ParseState::ESCAPE},
-    {0x1E, 0x1E, home_byte, ParseState::GROUND},
+    {0x1E, 0x1E, on_byte<home>, ParseState::GROUND},
     {0x00, 0xFF, print, ParseState::GROUND},  // other control bytes show their glyphs
 };
 
@@ -343,10 +319,10 @@ constexpr Transition ESCAPE_ROWS[] = {
     {'[', '[', nullptr, ParseState::CSI},
     {')', ')', nullptr, ParseState::CHARSET},
     {'=', '=', nullptr, ParseState::CURSOR_ROW},
-    {'*', '*', clear_screen_byte, ParseState::GROUND},
-    {'D', 'D', index_down, ParseState::GROUND},
-    {'E', 'E', next_line, ParseState::GROUND},
-    {'M', 'M', reverse_index, ParseState::GROUND},
+    {'*', '*', on_byte<clear_console_screen>, ParseState::GROUND},
+    {'D', 'D', on_byte<line_feed>, ParseState::GROUND},
+    {'E', 'E', on_byte<next_line>, ParseState::GROUND},
+    {'M', 'M', on_byte<reverse_line_feed>, ParseState::GROUND},
     {'0', '1', nullptr, ParseState::GROUND},  // the program's console enter / leave marks
     {0x1B, 0x1B, start_sequence, ParseState::ESCAPE},
     {0x20, 0x7E, nullptr, ParseState::GROUND},  // unknown: consumed

@@ -30,39 +30,34 @@ bool host_reports_shift(const Machine& machine) {
   return machine.host && machine.host->reports_shift();
 }
 
+// The host keys that send an editing key's slot.
+struct EditKeyOf {
+  KeyKind kind;
+  EditKey key;
+};
+constexpr EditKeyOf EDIT_KEYS[] = {
+    {KeyKind::ROLL_UP, EditKey::ROLL_UP}, {KeyKind::ROLL_DOWN, EditKey::ROLL_DOWN},
+    {KeyKind::INS, EditKey::INS},         {KeyKind::DEL, EditKey::DEL},
+    {KeyKind::UP, EditKey::UP},           {KeyKind::LEFT, EditKey::LEFT},
+    {KeyKind::RIGHT, EditKey::RIGHT},     {KeyKind::DOWN, EditKey::DOWN},
+    {KeyKind::HELP, EditKey::HELP},
+};
+
 std::string key_bytes(const FunctionKeyTable& keys, const KeyEvent& event) {
-  auto edit = [&](EditKey key) { return edit_key_bytes(keys, key); };
   switch (event.kind) {
     case KeyKind::TEXT:
       return event.bytes;
-    case KeyKind::ROLL_UP:
-      return edit(EditKey::ROLL_UP);
-    case KeyKind::ROLL_DOWN:
-      return edit(EditKey::ROLL_DOWN);
-    case KeyKind::INS:
-      return edit(EditKey::INS);
-    case KeyKind::DEL:
-      return edit(EditKey::DEL);
-    case KeyKind::UP:
-      return edit(EditKey::UP);
-    case KeyKind::LEFT:
-      return edit(EditKey::LEFT);
-    case KeyKind::RIGHT:
-      return edit(EditKey::RIGHT);
-    case KeyKind::DOWN:
-      return edit(EditKey::DOWN);
     case KeyKind::HOME_CLR:
-      return edit(event.shift ? EditKey::SHIFT_HOME_CLR : EditKey::HOME_CLR);
-    case KeyKind::HELP:
-      return edit(EditKey::HELP);
+      return edit_key_bytes(keys, event.shift ? EditKey::SHIFT_HOME_CLR : EditKey::HOME_CLR);
     case KeyKind::FUNCTION:
       if (event.number < 1 || event.number > 10) return {};
       return function_key_bytes(keys, (event.shift ? 10 : 0) + event.number - 1);
-    case KeyKind::SHIFT_PRESS:
-    case KeyKind::SHIFT_RELEASE:
-      return {};
+    default:
+      for (const EditKeyOf& row : EDIT_KEYS) {
+        if (row.kind == event.kind) return edit_key_bytes(keys, row.key);
+      }
+      return {};  // SHIFT itself sends nothing
   }
-  return {};
 }
 
 bool is_shift_event(const KeyEvent& event) {
@@ -157,7 +152,7 @@ int next_byte(Machine& machine, int wait_ms) {
 }  // namespace
 
 void feed_key(Machine& machine, const KeyEvent& event) {
-  if (event.kind == KeyKind::SHIFT_PRESS || event.kind == KeyKind::SHIFT_RELEASE) {
+  if (is_shift_event(event)) {
     set_shift(machine, event.kind == KeyKind::SHIFT_PRESS);
     machine.shift_release_pending = false;
     return;

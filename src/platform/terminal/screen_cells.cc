@@ -3,6 +3,8 @@
 // 29h-2Bh take one cell. Codes CP932 cannot show go through tables of our own.
 #include "platform/terminal/screen_cells.h"
 
+#include "platform/pc98/vram_text.h"
+
 namespace terminal {
 namespace {
 
@@ -51,17 +53,10 @@ char32_t one_cell_glyph(uint8_t j1, uint8_t j2) {
   return SINGLE_BYTE_GLYPHS[j2 | 0x80];
 }
 
-// JIS X 0208 (row and cell bytes 21h-7Eh) to Shift-JIS.
-void jis_to_sjis(uint8_t j1, uint8_t j2, uint8_t& lead, uint8_t& trail) {
-  lead = static_cast<uint8_t>(((j1 + 1) >> 1) + (j1 <= 0x5E ? 0x70 : 0xB0));
-  trail = static_cast<uint8_t>(j2 + ((j1 & 1) ? (j2 < 0x60 ? 0x1F : 0x20) : 0x7E));
-}
-
 char32_t double_byte_glyph(uint8_t j1, uint8_t j2, Cp932& cp932) {
   if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E) return UNDISPLAYABLE;
-  uint8_t lead, trail;
-  jis_to_sjis(j1, j2, lead, trail);
-  char32_t ch = cp932.decode(lead, trail);
+  const uint16_t sjis = pc98::jis_to_sjis(static_cast<uint16_t>(j1 << 8 | j2));
+  char32_t ch = cp932.decode(sjis >> 8, sjis & 0xFF);
   if (ch == 0 || (ch >= 0xE000 && ch <= 0xF8FF)) return UNDISPLAYABLE;
   return ch;
 }
