@@ -164,7 +164,8 @@ void draw_path_lines(Program& p, const std::string& mask) {
 
 void resolve_listing_path(Program& p, const std::string& input, std::string& out) {
   std::string full;
-  if (!full_path(p, input, full)) {
+  // Leading blanks name nothing, as at the path prompt: a path of blanks alone is no path.
+  if (!full_path(p, skip_leading_spaces(input), full)) {
     // A path too long or on a drive that does not exist names nothing to show: the listing
     // stays where it was, and before the first listing the current directory is shown.
     if (!out.empty()) return;

@@ -167,7 +167,7 @@ TEST(ResolveListingPath, TypedPaths) {
 }
 
 TEST(ResolveListingPath, NoPathAtStartUpIsTheCurrentDirectory) {
-  for (const char* given : {"", "Q:\\NOWHERE"}) {
+  for (const char* given : {"", "Q:\\NOWHERE", "   "}) {
     ListingFixture f;
     f.tree.dir("here");
     ASSERT_EQ(dos::change_directory(f.p().dos, "A:\\HERE"), dos::OK);
