@@ -65,7 +65,8 @@ bool parse_key_definition(std::string_view line, std::string& value) {
     if (c == '\\') {
       if (i + 1 >= line.size()) break;  // a backslash that ends the read stores nothing
       char e = small_letter(line[i + 1]);
-      if (is_lead_byte(static_cast<unsigned char>(e)) && i + 2 < line.size()) {
+      if (is_lead_byte(static_cast<unsigned char>(e)) && i + 2 < line.size() &&
+          line[i + 2] != '\n') {
         bytes = line.substr(i + 1, 2);
         i += 3;
       } else {

@@ -1,6 +1,6 @@
 // The main loop: resolve, read, sort and draw the listing, then poll one key at a time and run
 // the first dispatch row whose key matches; each row names the step at which the loop goes on
-// (L1 resolve ... L10 details). Keys are folded to upper case and compared with the KeyTable
+// (from RESOLVE down to DETAILS). Keys are folded to upper case and compared with the KeyTable
 // codes as signed bytes, so a code of 80h or above never matches.
 #include "app/main_loop.h"
 
@@ -13,6 +13,7 @@
 #include "fileops/drive_state.h"
 #include "listing/cursor_marks.h"
 #include "listing/directory_reader.h"
+#include "listing/entry_names.h"
 #include "listing/listing_display.h"
 #include "listing/sort_orders.h"
 #include "navigation/path_lines.h"
@@ -22,8 +23,16 @@ namespace {
 
 enum class Step { RESOLVE, READ, SORT, HEADER, REDRAW, PAGE, STATUS, CURSOR, POLL, DETAILS, END };
 
-bool ends_with_separator(const std::string& path) {
-  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+// True when text ends in a "\\" or "/" of its own, not in the trail byte (5Ch) of a
+// double-byte character such as 表 (955Ch), so that a directory so named stays a directory.
+bool ends_with_separator(const std::string& text) {
+  size_t i = 0, last = std::string::npos;
+  while (i < text.size()) {
+    last = i;
+    i += is_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+  }
+  return last != std::string::npos && last + 1 == text.size() &&
+         (text[last] == '\\' || text[last] == '/');
 }
 
 bool has_entries(const Program& p) {
@@ -47,15 +56,13 @@ bool matches(uint16_t key, uint8_t code) {
 }
 
 void resolve(Program& p) {
-  LoopState& s = p.loop;
   show_cursor(p, false);
-  if (ends_with_separator(s.goto_path)) s.goto_path += "*.*";
-  resolve_listing_path(p, s.goto_path, s.list_spec);
+  resolve_goto_path(p);
 }
 
 void read(Program& p) {
   LoopState& s = p.loop;
-  if (!s.list_spec.empty() && s.list_spec.back() == '\\') s.list_spec += s.list_mask;
+  if (ends_with_separator(s.list_spec)) s.list_spec += s.list_mask;
   p.view.cursor_index = 0;
   p.view.current_page = 0;
   p.store.marked_sum = 0;
@@ -89,17 +96,16 @@ Step enter_directory(Program& p) {
   s.left_dir = name == ".." ? s.list_dir.substr(0, LEFT_DIR_BUFFER - 1) : std::string();
   s.cursor_name.clear();
   s.work_path = s.list_dir + name;
-  if (full.back() != '\\') full += '\\';
+  if (!ends_with_separator(full)) full += '\\';
   s.list_spec = full + s.list_mask;
   return Step::READ;
 }
 
 Step toggle_layout(Program& p) {
   p.settings.detail_layout = !p.settings.detail_layout;
-  set_listing_mode(p);
+  set_listing_mode(p);  // entries_per_page, the blank cell and the cell layout
   p.view.last_page = static_cast<int16_t>(p.store.last_index / p.view.entries_per_page);
   p.view.current_page = static_cast<int16_t>(p.view.cursor_index / p.view.entries_per_page);
-  setup_cell_layout(p, p.settings.detail_layout);
   clear_list_area(p);
   draw_page(p);
   return Step::CURSOR;
@@ -242,6 +248,12 @@ Step read_and_dispatch(Program& p) {
 }
 
 }  // namespace
+
+void resolve_goto_path(Program& p) {
+  LoopState& s = p.loop;
+  if (ends_with_separator(s.goto_path)) s.goto_path += "*.*";
+  resolve_listing_path(p, s.goto_path, s.list_spec);
+}
 
 int run_program(Program& p, int argc, char** argv) {
   if (int status = start_up(p, argc, argv); status != KEEP_RUNNING) return status;

@@ -9,9 +9,13 @@ namespace kavri {
 
 inline constexpr int KEEP_RUNNING = -1;
 
-// Start-up steps 1-17: KEEP_RUNNING when the main loop is to run; otherwise the program has
-// already ended through the exit sequence and this is its exit status.
+// Start-up, from taking the console to the first listing: KEEP_RUNNING when the main loop is to
+// run; otherwise the program has already ended through the exit sequence and this is its exit
+// status.
 int start_up(Program& p, int argc, char** argv);
+
+// goto_path, with "*.*" after a closing "\\" or "/", resolved into list_spec.
+void resolve_goto_path(Program& p);
 
 // Gives the console back as start-up found it (cursor, keys, line mode, function-key line,
 // console mode, vectors, standard output) and returns status.

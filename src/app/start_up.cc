@@ -16,11 +16,7 @@
 namespace kavri {
 namespace {
 
-bool ends_with_separator(const std::string& path) {
-  return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
-
-// Step 9. Each failed allocation shows the heap-failure message; the run cannot go on
+// The six path buffers. Each failed allocation shows the heap-failure message; the run cannot go on
 // without its buffers.
 bool allocate_buffers(Program& p) {
   bool all = true;
@@ -34,7 +30,7 @@ bool allocate_buffers(Program& p) {
   return all;
 }
 
-// Step 16: one placeholder entry, so that the first release of entries has a block to free.
+// One placeholder entry, so that the first release of entries has a block to free.
 void give_placeholder_entry(Program& p) {
   void* block = nullptr;
   if (dos::allocate_memory(p.dos, 1, block) != dos::OK) return;  // the reader reports memory
@@ -83,8 +79,7 @@ int start_up(Program& p, int argc, char** argv) {
   show_function_key_line(p, false);
   clear_screen(p);
   setup_cell_layout(p, p.settings.detail_layout);
-  if (ends_with_separator(s.goto_path)) s.goto_path += "*.*";
-  resolve_listing_path(p, s.goto_path, s.list_spec);
+  resolve_goto_path(p);
   // The drive the start path names itself, when it names one: a path whose resolution
   // failed (a drive without a medium) must meet the drive check, not list another drive.
   const std::string& named =

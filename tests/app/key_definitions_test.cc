@@ -81,6 +81,8 @@ const DefinitionCase DEFINITION_CASES[] = {
     {"cut_keeps_cr_lf_whole", "a=0123456789abcd\\r\n", {"0123456789abcd"}},
     {"cut_keeps_double_byte_whole", "a=01234567890123\x82\xa0\n", {"01234567890123"}},
     {"double_byte_trail_5c_is_no_escape", "a=\x83\x5cn\n", {"\x83\x5cn"}},
+    {"escaped_double_byte", "a=\\\x82\xa0!\n", {"\x82\xa0!"}},
+    {"escaped_lead_byte_before_newline", "a=x\\\x82\nb=2\n", {"x\x82", "2"}},
     {"ctrl_z_ends_file",
      "a=1\n\x1a"
      "b=2\n",

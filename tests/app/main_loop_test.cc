@@ -168,11 +168,13 @@ TEST(MainLoop, MarkedNamesOnRedirectedStandardOutput) {
     std::vector<std::string> args;
     bool ask, shifted;
     bool paths;
+    bool cancel_first;  // "n" to the first question, ESC again
   };
   const Case cases[] = {
-      {"names", {"-s"}, true, false, false},
-      {"paths_with_shift", {"-s"}, true, true, true},
-      {"no_question", {"-sq"}, false, false, false},
+      {"names", {"-s"}, true, false, false, false},
+      {"paths_with_shift", {"-s"}, true, true, true, false},
+      {"no_question", {"-sq"}, false, false, false, false},
+      {"after_a_cancelled_quit", {"-s"}, true, false, false, true},
   };
   for (const Case& c : cases) {
     ProgramFixture f("", true);
@@ -182,6 +184,10 @@ TEST(MainLoop, MarkedNamesOnRedirectedStandardOutput) {
     f.tree.dir("sub");
     f.host.shifted("-");  // SHIFT with "-": mark every file
     f.host.type("\x1b");
+    if (c.cancel_first) {
+      answer(f, "n");
+      f.host.type("l\x1b");  // the other layout redraws the list meanwhile
+    }
     if (c.ask) answer(f, "y", c.shifted);
     EXPECT_EQ(f.run(c.args), 0) << c.name;
     std::string prefix = c.paths ? f.tree.root() + "/" : "";
@@ -225,6 +231,13 @@ TEST(MainLoop, DispatchOfSettingKeys) {
       {"lower_case_code_never_matches", true, "lL", false,
        [](kavri::KeyTable& k) { k.layout = 'l'; }, kavri::Settings{}},
       {"patched_code_matches", true, "z", false, [](kavri::KeyTable& k) { k.layout = 'Z'; },
+       set([](kavri::Settings& s) { s.detail_layout = true; })},
+      // One code on two rows: the first row in the order wins, and a row that needs entries
+      // is passed over when the listing is empty.
+      {"first_row_wins", true, "k", false, [](kavri::KeyTable& k) { k.layout = 'K'; },
+       set([](kavri::Settings& s) { s.kilobyte_sizes = true; })},
+      {"row_needing_entries_passed_over", false, "k", false,
+       [](kavri::KeyTable& k) { k.layout = 'K'; },
        set([](kavri::Settings& s) { s.detail_layout = true; })},
   };
   for (const Case& c : cases) {
@@ -290,6 +303,28 @@ TEST(MainLoop, EnteringDirectoriesAndMarkingWithReturn) {
   EXPECT_EQ(seen[2], "A:\\ 1 two");
   EXPECT_EQ(seen[3], "A:\\ 3 y       .txt");
   EXPECT_EQ(seen[4], "A:\\ 2 x       .txt");
+}
+
+// 表 is 955Ch: its trail byte is the backslash code. The directory it names is listed as a
+// directory, whether it is the path argument or entered with RET.
+TEST(MainLoop, DirectoryNameEndingInTrailByte5C) {
+  const std::string table = "\x95\x5c";
+  for (bool enter : {false, true}) {
+    ProgramFixture f;
+    f.tree.dir("表");
+    f.tree.file("表/inside.txt");
+    kavri::Program& p = f.start();
+    std::string listed, first_file;
+    if (enter) f.host.type("\r");
+    f.host.then([&](const pc98::Machine&) {
+      listed = p.loop.list_dir + p.loop.list_mask;
+      if (p.store.last_index == 1) first_file = p.store.entry_name[1];
+    });
+    f.host.type("\x1b");
+    EXPECT_EQ(f.run(enter ? std::vector<std::string>{} : std::vector<std::string>{table}), 0);
+    EXPECT_EQ(listed, "A:\\" + table + "\\*.*") << enter;
+    EXPECT_EQ(first_file, "inside  .txt") << enter;
+  }
 }
 
 // Every way out of start-up: the usage, a path too long, a start drive without a medium, and
