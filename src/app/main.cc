@@ -1,10 +1,11 @@
 // Entry point: the real terminal, the DOS machine over the host, and the program on them.
 // The command line is read once before anything is taken, so that the usage is written to the
-// untouched terminal; the program directory is the user's configuration directory, given to
-// the program as argument 0 in DOS form.
+// untouched terminal. The program gets a DOS command line: argument 0 in the user's
+// configuration directory, and the path argument as the DOS path of the host path it names.
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/program_home.h"
+#include "platform/dos/cp932.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_startup.h"
 #include "platform/pc98/machine.h"
@@ -86,26 +88,53 @@ char free_drive_letter(dos::Dos& dos) {
   return 0;
 }
 
+// The path argument as the DOS program takes it. A word that names an existing host file or
+// directory, or whose directory part does before a pattern, becomes the DOS path that reaches
+// it, so that long and Japanese host names are found; any other word (a DOS path, a pattern)
+// only changes into CP932.
+std::string dos_argument(dos::Dos& dos, const std::string& host_cwd, const std::string& word) {
+  namespace fs = std::filesystem;
+  auto reach = [&](const std::string& host) {
+    std::error_code ec;
+    fs::path real = fs::canonical(fs::path(host_cwd) / host, ec);  // an absolute host wins
+    return ec ? std::string() : dos::dos_path_of(dos, real.string());
+  };
+  auto with_separator = [](std::string dir) {
+    if (dir.back() != '\\') dir += '\\';
+    return dir;
+  };
+  if (std::string whole = reach(word); !whole.empty()) {
+    // A closing separator asks for the directory's entries, as it does in a DOS path.
+    return word.back() == '/' ? with_separator(whole) : whole;
+  }
+  size_t slash = word.find_last_of('/');
+  if (slash != std::string::npos) {
+    std::string dir = reach(word.substr(0, std::max<size_t>(slash, 1)));
+    if (!dir.empty()) return with_separator(dir) + dos::host_to_cp932(word.substr(slash + 1)).bytes;
+  }
+  return dos::host_to_cp932(word).bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A dry pass over a copy: an unknown option or a path too long ends here, before the
-  // terminal is touched, so the message stays readable afterwards.
+  // A dry pass over a copy: an unknown option ends here, before the terminal is touched, so
+  // that the usage stays readable afterwards. It also finds the path argument.
+  int path_index = -1;
   {
     std::vector<char*> copy(argv, argv + argc);
     copy.push_back(nullptr);
-    kavri::Settings settings;
-    std::string path;
+    kavri::OptionScan scan;
     bool posix_order = std::getenv("_POSIX_OPTION_ORDER") != nullptr;
-    switch (kavri::parse_command_line(settings, argc, copy.data(), posix_order, path)) {
-      case kavri::CommandLine::OK:
-        break;
-      case kavri::CommandLine::USAGE:
+    for (int letter; (letter = kavri::next_option(scan, argc, copy.data(), kavri::OPTION_LETTERS,
+                                                  posix_order)) != -1;) {
+      if (letter == '?') {
         write_stderr(kavri::USAGE_TEXT);
         return 0;
-      case kavri::CommandLine::PATH_TOO_LONG:
-        write_stderr(kavri::PATH_TOO_LONG_TEXT);
-        return 1;
+      }
+    }
+    if (scan.index < argc) {
+      path_index = static_cast<int>(std::find(argv, argv + argc, copy[scan.index]) - argv);
     }
   }
 
@@ -166,6 +195,17 @@ int main(int argc, char** argv) {
     program_dir = std::string(1, letter) + ":\\";
   }
 
+  std::vector<std::string> words(argv, argv + argc);
+  if (words.empty()) words.emplace_back();
+  words[0] = program_dir + "KAVRI.EXE";
+  if (path_index > 0 && !words[path_index].empty()) {
+    words[path_index] = dos_argument(*dos, options.host_cwd, words[path_index]);
+    if (words[path_index].size() >= kavri::PATH_BUFFER) {
+      write_stderr(kavri::PATH_TOO_LONG_TEXT);
+      return 1;
+    }
+  }
+
   std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);
   if (!host) {
     write_stderr(error + "\n");
@@ -173,9 +213,6 @@ int main(int argc, char** argv) {
   }
   machine.host = host.get();
 
-  std::vector<std::string> words(argv, argv + argc);
-  if (words.empty()) words.emplace_back();
-  words[0] = program_dir + "KAVRI.EXE";
   std::vector<char*> dos_argv;
   for (std::string& word : words) dos_argv.push_back(word.data());
   dos_argv.push_back(nullptr);

@@ -8,10 +8,10 @@
 
 namespace kavri {
 
-// The DOS path ("X:\DIR\SUB\", closing backslash included) through which the host directory
-// host_dir (absolute, without a trailing "/") is reached on the deepest mounted drive, each
-// component under the DOS name the listing would show; "" when no drive reaches it or the
-// path would be longer than max_length.
+// The DOS path ("X:\DIR\SUB\", closing backslash included) through which a mounted drive
+// reaches the host directory host_dir (absolute, in its real form), each component under the
+// DOS name the listing shows; "" when no drive reaches it or the path would be longer than
+// max_length.
 std::string dos_directory_of(dos::Dos& dos, const std::string& host_dir, size_t max_length);
 
 }  // namespace kavri

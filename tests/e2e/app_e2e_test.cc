@@ -72,6 +72,38 @@ TEST(AppEndToEnd, ProgramDirectoryBeyondTheDrives) {
   std::filesystem::remove_all(base, ec);
 }
 
+// The path argument is a host path: long and Japanese names, a pattern after a directory and
+// an absolute path reach the directory they name.
+TEST(AppEndToEnd, HostPathArgumentListsItsDirectory) {
+  char pattern[] = "/tmp/kavri-args-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path tree = pattern;
+  std::filesystem::create_directories(tree / "Long Directory Name");
+  std::filesystem::create_directories(tree / "表");
+  std::ofstream(tree / "Long Directory Name" / "notes.txt") << "x";
+  std::ofstream(tree / "Long Directory Name" / "other.c") << "x";
+  std::ofstream(tree / "表" / "inside.txt") << "x";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Long Directory Name", "notes   .txt"},
+      {"Long Directory Name/*.c", "other   .c"},
+      {"表/", "inside  .txt"},
+      {(tree / "表").string(), "inside  .txt"},
+  };
+  for (const auto& [argument, first_file] : cases) {
+    SessionOptions options;
+    options.directory = tree.string();
+    options.args = {argument};
+    TmuxSession s(options);
+    ASSERT_TRUE(s.wait_for("ESC:END")) << s.screen();
+    EXPECT_EQ(s.row(3), "..") << argument << "\n" << s.screen();
+    EXPECT_EQ(s.row(4).substr(0, 12), first_file) << argument << "\n" << s.screen();
+    s.send_keys({"Escape"});
+    EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(tree, ec);
+}
+
 // The detail layout shows a date and time on every list row; the short one only names.
 bool long_layout(const std::string& row) {
   static const std::regex stamp("[0-9]{2}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}");
