@@ -17,12 +17,12 @@ namespace dos {
 class ProcessRunner;
 
 struct DosOptions {
-  std::string kavmount;       // the KAVMOUNT value ("" = default mounting)
-  std::string host_cwd;       // the host working directory at start
-  int host_stdout_fd = 1;     // where handle 1 writes when it is not the console
-  bool stdout_is_console = true;  // handle 1 is the console (host stdout is the terminal)
-  size_t arena_bytes = 64u << 20;  // INT 21h 48h limit
-  size_t heap_bytes = 16u << 20;   // heap_alloc limit
+  std::string kavmount;             // the KAVMOUNT value ("" = default mounting)
+  std::string host_cwd;             // the host working directory at start
+  int host_stdout_fd = 1;           // where handle 1 writes when it is not the console
+  bool stdout_is_console = true;    // handle 1 is the console (host stdout is the terminal)
+  size_t arena_bytes = 64u << 20;   // INT 21h 48h limit
+  size_t heap_bytes = 16u << 20;    // heap_alloc limit
   ProcessRunner* runner = nullptr;  // nullptr: the host runner
   std::map<std::string, std::string> environment;  // what get_environment answers
 };

@@ -54,26 +54,34 @@ inline constexpr int FIND_RECORD_SIZE = 22;
 using SearchBlock = std::array<uint8_t, SEARCH_BLOCK_SIZE>;
 
 // Field access in a 22-byte FindRecord (attribute, time, date, size, name[13]).
-inline uint8_t record_attr(const uint8_t* r) { return r[0]; }
-inline uint16_t record_time(const uint8_t* r) { return static_cast<uint16_t>(r[1] | r[2] << 8); }
-inline uint16_t record_date(const uint8_t* r) { return static_cast<uint16_t>(r[3] | r[4] << 8); }
+inline uint8_t record_attr(const uint8_t* r) {
+  return r[0];
+}
+inline uint16_t record_time(const uint8_t* r) {
+  return static_cast<uint16_t>(r[1] | r[2] << 8);
+}
+inline uint16_t record_date(const uint8_t* r) {
+  return static_cast<uint16_t>(r[3] | r[4] << 8);
+}
 inline uint32_t record_size(const uint8_t* r) {
   return static_cast<uint32_t>(r[5]) | static_cast<uint32_t>(r[6]) << 8 |
          static_cast<uint32_t>(r[7]) << 16 | static_cast<uint32_t>(r[8]) << 24;
 }
-inline const char* record_name(const uint8_t* r) { return reinterpret_cast<const char*>(r + 9); }
+inline const char* record_name(const uint8_t* r) {
+  return reinterpret_cast<const char*>(r + 9);
+}
 
 // The extended FCB of INT 21h 17h / 29h: FFh, 5 reserved bytes, attribute, then the normal
 // FCB (drive, 8+3 name, ...) with the new name of a rename at normal-FCB offset 11h.
 inline constexpr int EXTENDED_FCB_SIZE = 7 + 37;
 struct ExtendedFcb {
   std::array<uint8_t, EXTENDED_FCB_SIZE> bytes{};
-  uint8_t& flag() { return bytes[0]; }        // FFh
-  uint8_t& attribute() { return bytes[6]; }   // search attribute
-  uint8_t& drive() { return bytes[7]; }       // 0 default, 1 = A
-  uint8_t* name() { return &bytes[8]; }       // 11 bytes, blank padded
+  uint8_t& flag() { return bytes[0]; }              // FFh
+  uint8_t& attribute() { return bytes[6]; }         // search attribute
+  uint8_t& drive() { return bytes[7]; }             // 0 default, 1 = A
+  uint8_t* name() { return &bytes[8]; }             // 11 bytes, blank padded
   uint8_t* new_name() { return &bytes[8 + 0x10]; }  // 11 bytes (normal FCB offset 11h)
-  uint8_t* normal() { return &bytes[7]; }     // the normal FCB
+  uint8_t* normal() { return &bytes[7]; }           // the normal FCB
 };
 
 // Open modes (INT 21h 3Dh, low bits).
@@ -99,7 +107,7 @@ struct DiskFree {
   uint16_t free_clusters = 0;
   uint16_t bytes_per_sector = 0;
   uint16_t total_clusters = 0;
-  uint64_t free_bytes = 0;   // beside the registers: the real figure, never overflowing
+  uint64_t free_bytes = 0;  // beside the registers: the real figure, never overflowing
   uint64_t total_bytes = 0;
 };
 
