@@ -24,7 +24,9 @@ void draw_path_lines(Program& p, const std::string& mask);
 // left as it was (the listing stays); an empty out becomes the current directory.
 void resolve_listing_path(Program& p, const std::string& input, std::string& out);
 // 0 when goto_path holds a new path, -1 when nothing changes. A line of more than 99
-// characters, a path too long or a drive that does not exist gives a message and -1.
+// characters, a path too long or a drive that does not exist gives a message and -1. After
+// -1 the title line and separator are drawn again and the list area is blank, for the
+// caller to draw the page into.
 int prompt_for_path(Program& p, std::string& line, std::string& goto_path);
 
 }  // namespace kavri
