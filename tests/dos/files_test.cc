@@ -156,6 +156,26 @@ TEST(DosFiles, ChangesThatMsDosRefuses) {
   EXPECT_EQ(dos::set_attributes(d, "A:\\B.TXT", dos::ATTR_VOLUME), dos::ERROR_ACCESS_DENIED);
 }
 
+TEST(DosFiles, ACreateNeverEmptiesAFileThatIsOpen) {
+  // Three DOS paths of one host file: its own, through a drive on the same directory, and
+  // through a link to that directory. A copy onto itself must fail, not empty its source.
+  DosFixture f;
+  f.tree.file("DATA/FILE.TXT", "precious");
+  symlink(f.tree.path("DATA").c_str(), f.tree.path("LINK").c_str());
+  f.options.kavmount += ";B=" + f.tree.path("DATA");
+  dos::Dos& d = f.d();
+  uint16_t source = 0, target = 0;
+  ASSERT_EQ(dos::open_file(d, "A:\\DATA\\FILE.TXT", dos::OPEN_READ, source), dos::OK);
+  for (const char* other : {"B:\\FILE.TXT", "A:\\LINK\\FILE.TXT", "a:\\data\\file.txt"}) {
+    EXPECT_EQ(dos::create_file(d, other, 0, target), dos::ERROR_SHARING_VIOLATION) << other;
+    EXPECT_EQ(f.read_host("DATA/FILE.TXT"), "precious") << other;
+  }
+  dos::close_file(d, source);
+  ASSERT_EQ(dos::create_file(d, "B:\\FILE.TXT", 0, target), dos::OK);
+  dos::close_file(d, target);
+  EXPECT_EQ(f.read_host("DATA/FILE.TXT"), "");
+}
+
 TEST(DosFiles, AReadOnlyDriveRefusesEveryChange) {
   DosFixture f;
   f.tree.file("P/FILE.TXT", "data");

@@ -77,6 +77,19 @@ int open_plain(const std::string& host, int flags, int& fd) {
   return OK;
 }
 
+// True when a handle has the host file open. Two DOS paths can reach one host file (drives
+// mounted on overlapping directories, links), which MS-DOS cannot tell apart by name: a copy
+// of a file onto itself must fail before it empties its own source.
+bool open_elsewhere(const Dos& dos, const struct stat& st) {
+  for (const std::shared_ptr<OpenFile>& f : dos.handles) {
+    struct stat other {};
+    if (f && f->kind == HandleKind::FILE && fstat(f->fd, &other) == 0 &&
+        other.st_dev == st.st_dev && other.st_ino == st.st_ino)
+      return true;
+  }
+  return false;
+}
+
 std::shared_ptr<OpenFile> file_of(int fd, int drive, uint8_t mode) {
   auto f = std::make_shared<OpenFile>();
   f->kind = HandleKind::FILE;
@@ -126,6 +139,10 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
     if (int e = open_plain(r.host_path(), O_RDWR, fd)) return e;
     struct stat st {};
     fstat(fd, &st);
+    if (open_elsewhere(dos, st)) {
+      ::close(fd);
+      return ERROR_SHARING_VIOLATION;
+    }
     if (ftruncate(fd, 0) != 0) {
       int e = dos_error_of(errno, ERROR_ACCESS_DENIED);
       ::close(fd);
