@@ -381,27 +381,53 @@ TEST(MainLoop, StartUpFailuresEndThroughTheExitSequence) {
   }
 }
 
-// The change-directory key makes the listed directory current; refresh reads it again.
-TEST(MainLoop, ChangeDirectoryAndRefresh) {
-  ProgramFixture f;
-  f.tree.dir("sub");
-  f.tree.file("sub/a.txt");
-  kavri::Program& p = f.start();
-  int entries_before = -2, entries_after = -2;
-  f.host.key(pc98::KeyKind::HOME_CLR);  // CLR
-  f.host.then([&](const pc98::Machine&) {
-    entries_before = p.store.last_index;
-    f.tree.file("sub/b.txt");
-  });
-  f.host.key(pc98::KeyKind::HELP);
-  f.host.then([&](const pc98::Machine&) { entries_after = p.store.last_index; });
-  f.host.type("\x1b");
-  EXPECT_EQ(f.run({"sub"}), 0);
-  std::string directory;
-  EXPECT_EQ(dos::get_current_directory(*f.dos, 0, directory), dos::OK);
-  EXPECT_EQ(directory, "SUB");
-  EXPECT_EQ(entries_before, 1);  // "..", a.txt
-  EXPECT_EQ(entries_after, 2);
+// The change-directory key makes the listed directory current; refresh reads it again. Both
+// work on an empty listing too (the root of a drive with nothing in it), and P opens the
+// prompt there.
+TEST(MainLoop, ChangeDirectoryRefreshAndPathWithAndWithoutEntries) {
+  struct Case {
+    const char* name;
+    std::string path;  // listed first
+    int drive;         // 0 = A
+    std::string directory;
+    int entries_before, entries_after;  // last_index before and after a file appears
+  };
+  const Case cases[] = {
+      {"entries", "sub", 0, "SUB", 1, 2},  // "..", a.txt, then b.txt
+      {"empty_listing", "E:\\", 4, "", -1, 0},
+  };
+  for (const Case& c : cases) {
+    ProgramFixture f;
+    f.tree.dir("sub");
+    f.tree.dir("empty");
+    f.tree.file("sub/a.txt");
+    f.options.kavmount += ";E=" + f.tree.path("empty");
+    kavri::Program& p = f.start();
+    int entries_before = -2, entries_after = -2;
+    std::string prompt;
+    f.host.key(pc98::KeyKind::HOME_CLR);  // CLR
+    f.host.then([&](const pc98::Machine&) {
+      entries_before = p.store.last_index;
+      f.tree.file(c.drive == 0 ? "sub/b.txt" : "empty/b.txt");
+    });
+    f.host.key(pc98::KeyKind::HELP);
+    f.host.then([&](const pc98::Machine&) { entries_after = p.store.last_index; });
+    f.host.type("p");
+    f.host.then([&](const pc98::Machine& m) { prompt = pc98::row_text(m.vram, 24); });
+    f.host.type("\r\x1b");  // nothing typed: the listing stays
+    EXPECT_EQ(f.run({c.path}), 0) << c.name;
+    EXPECT_EQ(dos::get_current_drive(*f.dos), c.drive) << c.name;
+    std::string directory;
+    EXPECT_EQ(dos::get_current_directory(*f.dos, 0, directory), dos::OK);
+    EXPECT_EQ(directory, c.directory) << c.name;
+    EXPECT_EQ(entries_before, c.entries_before) << c.name;
+    EXPECT_EQ(entries_after, c.entries_after) << c.name;
+    // " パスを指定して下さい :"
+    EXPECT_EQ(prompt.substr(0, 23),
+              " \x83p\x83X\x82\xf0\x8ew\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2 :")
+        << c.name;
+    EXPECT_TRUE(f.host.script_done()) << c.name;
+  }
 }
 
 }  // namespace
