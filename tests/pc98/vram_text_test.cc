@@ -72,11 +72,12 @@ TEST(RowText, ReadsEveryKindOfCell) {
   put_pair(0x85, 0x40);
   put(code_word(0xB1, 0));     // half-width katakana
   put_pair(0xFA, 0x40);        // wrapped row: its left half carries bit 7
+  put_pair(0xF0, 0x9F);        // the wrapped row 00h
   put(code_word(0x84, 0x22));  // a right half without its left half
   put(code_word(0x04, 0x22));  // a left half without its right half
   put(code_word('z', 0));
   std::string row = row_text(vram, 1);
-  EXPECT_EQ(row.substr(0, 11), "A\x82\xA0\x85\x40\xB1\xFA\x40  z");
+  EXPECT_EQ(row.substr(0, 13), "A\x82\xA0\x85\x40\xB1\xFA\x40\xF0\x9F  z");
   EXPECT_EQ(row.size(), 80u + 1u);  // the one-cell character gives two bytes for one cell
 
   column = 79;  // a character over the end of row 1

@@ -64,6 +64,9 @@ const Token TOKENS[] = {
     {{pc98::code_word(0xFD, 0)}, " "},
     {{pc98::code_word(0x5C, 0)}, "\\"},
     {{pc98::code_word(0x00, 0)}, " "},
+    // IBM extensions: their JIS rows wrap, and both halves are the same word.
+    {{pc98::code_word(0xF6, 0x7E), pc98::code_word(0xF6, 0x7E)}, "髙"},  // FBFCh
+    {{pc98::code_word(0xF3, 0x21), pc98::code_word(0xF3, 0x21)}, "ⅰ"},   // FA40h, width disputed
 };
 
 const Token* token_at(const pc98::TextVram& vram, int index, bool& left_of_pair) {
@@ -249,8 +252,9 @@ TEST(Renderer, JapaneseTextInItsColumns) {
   ScreenModel model;
   Machine m;
   fill_vram(m);
-  // "日本語のファイル" in Shift-JIS, then ASCII right after it.
-  const std::string sjis = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b";
+  // "日本語のファイル髙﨑" in Shift-JIS (the last two IBM extensions), then ASCII after it.
+  const std::string sjis =
+      "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\xfb\xfc\xfa\xb1";
   int index = 3 * pc98::TEXT_COLUMNS + 10;
   for (size_t i = 0; i < sjis.size(); i += 2) {
     const uint16_t jis =
@@ -264,12 +268,12 @@ TEST(Renderer, JapaneseTextInItsColumns) {
   renderer.frame(m, 80, 25, out);
   model.feed(out);
   ASSERT_TRUE(model.errors.empty()) << model.errors.front();
-  const char* const glyphs[] = {"日", "本", "語", "の", "フ", "ァ", "イ", "ル"};
-  for (int i = 0; i < 8; ++i) {
+  const char* const glyphs[] = {"日", "本", "語", "の", "フ", "ァ", "イ", "ル", "髙", "﨑"};
+  for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(model.cell(3, 10 + 2 * i).text, glyphs[i]) << "column " << 10 + 2 * i;
     EXPECT_EQ(model.cell(3, 11 + 2 * i).text, "") << "column " << 11 + 2 * i;
   }
-  EXPECT_EQ(model.cell(3, 26).text, "!");
+  EXPECT_EQ(model.cell(3, 30).text, "!");
   EXPECT_EQ(model.cell(3, 9).text, " ");
 }
 

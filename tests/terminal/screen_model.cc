@@ -21,12 +21,14 @@ std::vector<int> split_params(const std::string& s) {
 
 int ScreenModel::width_of(char32_t ch) const {
   if ((ch >= 0x3000 && ch <= 0x30FF) || (ch >= 0x4E00 && ch <= 0x9FFF) ||
-      (ch >= 0xFF01 && ch <= 0xFF60)) {
+      (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFF01 && ch <= 0xFF60)) {
     return 2;
   }
-  // Greek, Cyrillic, circled numbers, geometric shapes: East Asian "ambiguous" width.
-  const bool disputed = (ch >= 0x0391 && ch <= 0x0451) || (ch >= 0x2460 && ch <= 0x24FF) ||
-                        (ch >= 0x25A0 && ch <= 0x25FF) || ch == 0x2015;
+  // Greek, Cyrillic, Roman numerals, circled numbers, geometric shapes: East Asian
+  // "ambiguous" width.
+  const bool disputed = (ch >= 0x0391 && ch <= 0x0451) || (ch >= 0x2160 && ch <= 0x217F) ||
+                        (ch >= 0x2460 && ch <= 0x24FF) || (ch >= 0x25A0 && ch <= 0x25FF) ||
+                        ch == 0x2015;
   return disputed && disputed_wide_ ? 2 : 1;
 }
 

@@ -1,17 +1,11 @@
 // Shift-JIS and JIS X 0208 codes, and the text a VRAM row shows. Leads F0h-FCh lie past JIS
-// row 7Eh: the 16-bit conversion wraps them to rows 01h-18h (and F0h to 7Fh), which keeps them
+// row 7Eh: the 16-bit conversion wraps them to rows 00h-18h (and F0h to 7Fh), which keeps them
 // apart from every JIS row, so jis_to_sjis can undo it.
 #include "platform/pc98/vram_text.h"
 
 namespace pc98 {
 
 namespace {
-
-// Low byte of the left half of a character whose JIS row wrapped (rows 01h-18h); such a word
-// carries bit 7 like a right half, but no right half of a real row has these values.
-bool is_wrapped_left_half(uint8_t low) {
-  return low >= 0xE1 && low <= 0xF8;
-}
 
 bool is_one_cell_jis(uint16_t jis) {
   return jis >= 0x2921 && jis <= 0x2B7E;
@@ -39,6 +33,16 @@ uint16_t jis_to_sjis(uint16_t jis) {
   return static_cast<uint16_t>(((lead & 0xFF) << 8) | (trail & 0xFF));
 }
 
+bool is_left_half(uint16_t word) {
+  const uint8_t first = first_byte(word);
+  return !(first & 0x80) || (first >= 0xE0 && first <= 0xF8);
+}
+
+uint16_t sjis_of_left_half(uint16_t word) {
+  return jis_to_sjis(
+      static_cast<uint16_t>(((first_byte(word) + 0x20) & 0xFF) << 8 | second_byte(word)));
+}
+
 int double_byte_cells(uint8_t lead, uint8_t trail, uint16_t& left, uint16_t& right) {
   uint16_t jis = sjis_to_jis(lead, trail);
   uint8_t first = static_cast<uint8_t>((jis >> 8) - 0x20);
@@ -58,8 +62,7 @@ std::string row_text(const TextVram& vram, int row) {
       text.push_back(static_cast<char>(low));
       continue;
     }
-    bool left_half = !(low & 0x80) || is_wrapped_left_half(low);
-    if (!left_half) {
+    if (!is_left_half(word)) {
       text.push_back(' ');  // a right half whose left half was overwritten
       continue;
     }
@@ -72,7 +75,7 @@ std::string row_text(const TextVram& vram, int row) {
       text.push_back(' ');  // a left half whose right half was overwritten
       continue;
     }
-    uint16_t sjis = jis_to_sjis(jis);
+    uint16_t sjis = sjis_of_left_half(word);
     text.push_back(static_cast<char>(sjis >> 8));
     text.push_back(static_cast<char>(sjis & 0xFF));
     if (!one_cell) ++column;

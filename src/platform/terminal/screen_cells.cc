@@ -53,9 +53,12 @@ char32_t one_cell_glyph(uint8_t j1, uint8_t j2) {
   return SINGLE_BYTE_GLYPHS[j2 | 0x80];
 }
 
-char32_t double_byte_glyph(uint8_t j1, uint8_t j2, Cp932& cp932) {
-  if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E) return UNDISPLAYABLE;
-  const uint16_t sjis = pc98::jis_to_sjis(static_cast<uint16_t>(j1 << 8 | j2));
+// The glyph of the two-cell character whose left half is word, the IBM extensions of leads
+// FAh-FCh (whose JIS rows wrap) included.
+char32_t double_byte_glyph(uint16_t word, Cp932& cp932) {
+  const uint8_t j2 = pc98::second_byte(word);
+  const uint16_t sjis = pc98::sjis_of_left_half(word);
+  if (j2 < 0x21 || j2 > 0x7E || !pc98::is_console_lead_byte(sjis >> 8)) return UNDISPLAYABLE;
   char32_t ch = cp932.decode(sjis >> 8, sjis & 0xFF);
   if (ch == 0 || (ch >= 0xE000 && ch <= 0xF8FF)) return UNDISPLAYABLE;
   return ch;
@@ -108,7 +111,7 @@ void display_row(const pc98::TextVram& vram, int row, Cp932& cp932, DisplayRow& 
       if (visible) cell.glyph = single_byte_glyph(first);
       continue;
     }
-    if (first & 0x80) continue;  // a right half without its left half
+    if (!pc98::is_left_half(word)) continue;  // a right half without its left half
     const uint8_t j1 = static_cast<uint8_t>(first + 0x20);
     if (j1 >= 0x29 && j1 <= 0x2B) {
       if (visible) cell.glyph = one_cell_glyph(j1, second);
@@ -120,7 +123,7 @@ void display_row(const pc98::TextVram& vram, int row, Cp932& cp932, DisplayRow& 
     right = DisplayCell{U' ', CellKind::NARROW, cell.sgr};
     ++col;
     if (!visible) continue;  // hidden: two blank cells
-    cell.glyph = double_byte_glyph(j1, second, cp932);
+    cell.glyph = double_byte_glyph(word, cp932);
     const bool wide = always_wide(cell.glyph);
     cell.kind = wide ? CellKind::WIDE_LEFT : CellKind::PAIR_LEFT;
     right.glyph = 0;
