@@ -85,6 +85,10 @@ const Case CASES[] = {
      {"F1+S", "F4+S", "F5+S", "F10+S"}},
     {"F11 and F12 are no PC-98 keys", {{0, CSI + "23~" + CSI + "24~"}}, {}},
     {"Linux console F1-F5", {{0, CSI + "[A" + CSI + "[E"}}, {"F1", "F5"}},
+    {"Linux console SHIFT+F3-F10 as F13-F20",
+     {{0, CSI + "25~" + CSI + "26~" + CSI + "28~" + CSI + "29~" + CSI + "31~" + CSI + "32~" + CSI +
+              "33~" + CSI + "34~" + CSI + "27~" + CSI + "30~"}},
+     {"F3+S", "F4+S", "F5+S", "F6+S", "F7+S", "F8+S", "F9+S", "F10+S"}},
     {"F3 as CSI 13~, a cursor report dropped",
      {{0, CSI + "13~" + CSI + "24;80R" + CSI + "13;2~" + CSI + "1;2R"}},
      {"F3", "F3+S", "F3+S"}},

@@ -39,15 +39,37 @@ constexpr LetterKey LETTER_KEYS[] = {
 struct NumberedKey {
   int number;
   SpecialKey key;
+  bool shifted = false;  // the number itself says SHIFT
 };
-// CSI n;m ~ (xterm, VT220, rxvt and kitty numbers).
+// CSI n;m ~ (xterm, VT220, rxvt and kitty numbers). The Linux console and rxvt send SHIFT+F3 to
+// SHIFT+F10 as F13-F20 (25~-34~); their SHIFT+F1 and F2 coincide with F11 and F12 elsewhere.
 constexpr NumberedKey TILDE_KEYS[] = {
-    {1, {KeyKind::HOME_CLR}},     {2, {KeyKind::INS}},          {3, {KeyKind::DEL}},
-    {4, {KeyKind::HELP}},         {5, {KeyKind::ROLL_UP}},      {6, {KeyKind::ROLL_DOWN}},
-    {7, {KeyKind::HOME_CLR}},     {8, {KeyKind::HELP}},         {11, {KeyKind::FUNCTION, 1}},
-    {12, {KeyKind::FUNCTION, 2}}, {13, {KeyKind::FUNCTION, 3}}, {14, {KeyKind::FUNCTION, 4}},
-    {15, {KeyKind::FUNCTION, 5}}, {17, {KeyKind::FUNCTION, 6}}, {18, {KeyKind::FUNCTION, 7}},
-    {19, {KeyKind::FUNCTION, 8}}, {20, {KeyKind::FUNCTION, 9}}, {21, {KeyKind::FUNCTION, 10}},
+    {1, {KeyKind::HOME_CLR}},
+    {2, {KeyKind::INS}},
+    {3, {KeyKind::DEL}},
+    {4, {KeyKind::HELP}},
+    {5, {KeyKind::ROLL_UP}},
+    {6, {KeyKind::ROLL_DOWN}},
+    {7, {KeyKind::HOME_CLR}},
+    {8, {KeyKind::HELP}},
+    {11, {KeyKind::FUNCTION, 1}},
+    {12, {KeyKind::FUNCTION, 2}},
+    {13, {KeyKind::FUNCTION, 3}},
+    {14, {KeyKind::FUNCTION, 4}},
+    {15, {KeyKind::FUNCTION, 5}},
+    {17, {KeyKind::FUNCTION, 6}},
+    {18, {KeyKind::FUNCTION, 7}},
+    {19, {KeyKind::FUNCTION, 8}},
+    {20, {KeyKind::FUNCTION, 9}},
+    {21, {KeyKind::FUNCTION, 10}},
+    {25, {KeyKind::FUNCTION, 3}, true},
+    {26, {KeyKind::FUNCTION, 4}, true},
+    {28, {KeyKind::FUNCTION, 5}, true},
+    {29, {KeyKind::FUNCTION, 6}, true},
+    {31, {KeyKind::FUNCTION, 7}, true},
+    {32, {KeyKind::FUNCTION, 8}, true},
+    {33, {KeyKind::FUNCTION, 9}, true},
+    {34, {KeyKind::FUNCTION, 10}, true},
 };
 // kitty's own codes for the keypad's editing keys.
 constexpr NumberedKey KITTY_KEYS[] = {
@@ -73,9 +95,9 @@ constexpr int KITTY_PRIVATE_FIRST = 57344, KITTY_PRIVATE_LAST = 63743;
 constexpr int EVENT_RELEASE = 3;
 
 template <typename Table>
-const SpecialKey* find_numbered(const Table& table, int number) {
+const NumberedKey* find_numbered(const Table& table, int number) {
   for (const auto& row : table) {
-    if (row.number == number) return &row.key;
+    if (row.number == number) return &row;
   }
   return nullptr;
 }
@@ -358,8 +380,8 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
         // modifyOtherKeys: CSI 27 ; modifiers ; character ~
         std::vector<std::vector<int>> fields = {{p.get(2, 0, -1)}, {p.get(1, 0, 1)}};
         kitty_key(fields, out);
-      } else if (const SpecialKey* key = find_numbered(TILDE_KEYS, number)) {
-        special_key(*key, mods, event, out);
+      } else if (const NumberedKey* row = find_numbered(TILDE_KEYS, number)) {
+        special_key(row->key, mods | (row->shifted ? MOD_SHIFT : 0), event, out);
       }
       return;
     }
@@ -401,8 +423,8 @@ void KeyDecoder::kitty_key(const std::vector<std::vector<int>>& fields,
     }
     return;
   }
-  if (const SpecialKey* key = find_numbered(KITTY_KEYS, code)) {
-    special_key(*key, mods, event, out);
+  if (const NumberedKey* row = find_numbered(KITTY_KEYS, code)) {
+    special_key(row->key, mods, event, out);
     return;
   }
   for (const KeypadText& row : KITTY_KEYPAD_TEXT) {
