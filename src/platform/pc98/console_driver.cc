@@ -351,28 +351,15 @@ constexpr Transition CURSOR_COLUMN_ROWS[] = {
     {0x00, 0xFF, cursor_column_byte, ParseState::GROUND},
 };
 
-std::span<const Transition> rows_of(ParseState state) {
-  switch (state) {
-    case ParseState::GROUND:
-      return GROUND_ROWS;
-    case ParseState::LEAD:
-      return LEAD_ROWS;
-    case ParseState::ESCAPE:
-      return ESCAPE_ROWS;
-    case ParseState::CSI:
-      return CSI_ROWS;
-    case ParseState::CHARSET:
-      return CHARSET_ROWS;
-    case ParseState::CURSOR_ROW:
-      return CURSOR_ROW_ROWS;
-    case ParseState::CURSOR_COLUMN:
-      return CURSOR_COLUMN_ROWS;
-  }
-  return GROUND_ROWS;
-}
+// The rows of each state, in the order of ParseState.
+constexpr std::span<const Transition> STATE_ROWS[] = {
+    GROUND_ROWS,  LEAD_ROWS,       ESCAPE_ROWS,        CSI_ROWS,
+    CHARSET_ROWS, CURSOR_ROW_ROWS, CURSOR_COLUMN_ROWS,
+};
+static_assert(std::size(STATE_ROWS) == static_cast<size_t>(ParseState::CURSOR_COLUMN) + 1);
 
 void dispatch(Machine& machine, uint8_t byte) {
-  for (const Transition& row : rows_of(machine.console.parse_state)) {
+  for (const Transition& row : STATE_ROWS[static_cast<size_t>(machine.console.parse_state)]) {
     if (byte < row.first || byte > row.last) continue;
     machine.console.parse_state = row.next;
     if (row.action) row.action(machine, byte);

@@ -11,7 +11,8 @@ namespace pc98 {
 inline constexpr TextAttr ERASE_ATTR = 0xE1;
 
 // Where the console driver stands in the byte stream: plain text, a Shift-JIS lead byte
-// waiting for its trail, or inside an escape sequence.
+// waiting for its trail, or inside an escape sequence. The driver's table of rows per state
+// follows this order.
 enum class ParseState : uint8_t {
   GROUND,
   LEAD,           // pending_lead holds the lead byte
