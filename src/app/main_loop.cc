@@ -15,6 +15,7 @@
 #include "listing/directory_reader.h"
 #include "listing/entry_names.h"
 #include "listing/listing_display.h"
+#include "listing/path_scan.h"
 #include "listing/sort_orders.h"
 #include "navigation/path_lines.h"
 
@@ -22,18 +23,6 @@ namespace kavri {
 namespace {
 
 enum class Step { RESOLVE, READ, SORT, HEADER, REDRAW, PAGE, STATUS, CURSOR, POLL, DETAILS, END };
-
-// True when text ends in a "\\" or "/" of its own, not in the trail byte (5Ch) of a
-// double-byte character such as 表 (955Ch), so that a directory so named stays a directory.
-bool ends_with_separator(const std::string& text) {
-  size_t i = 0, last = std::string::npos;
-  while (i < text.size()) {
-    last = i;
-    i += is_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-  }
-  return last != std::string::npos && last + 1 == text.size() &&
-         (text[last] == '\\' || text[last] == '/');
-}
 
 bool has_entries(const Program& p) {
   return p.store.last_index >= 0;

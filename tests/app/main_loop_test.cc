@@ -45,18 +45,6 @@ struct ConsoleSnapshot {
   bool operator==(const ConsoleSnapshot&) const = default;
 };
 
-// Answers a question. A question first discards typed-ahead keys, and the script hands out
-// one key per poll, so a key that sends nothing (f.1, empty while the listing is browsed)
-// goes first: the discarding ends at it, and the answer reaches the question.
-void answer(ProgramFixture& f, const std::string& key, bool shifted = false) {
-  f.host.key(pc98::KeyEvent{pc98::KeyKind::FUNCTION, "", 1, false});
-  if (shifted) {
-    f.host.shifted(key);
-  } else {
-    f.host.type(key);
-  }
-}
-
 void prepare_console(ProgramFixture& f, bool twenty_lines, bool key_line) {
   f.machine.vectors[0x06] = VECTOR_06;
   f.machine.vectors[0x23] = VECTOR_23;
@@ -143,14 +131,14 @@ TEST(MainLoop, QuitConfirmationAnswers) {
     bool stayed = false;
     f.host.type(" \x1b");  // mark the file, then ESC
     f.host.then([&](const pc98::Machine& m) { question = pc98::row_text(m.vram, 24); });
-    answer(f, key);
+    f.answer(key);
     if (!leaves) {
       f.host.then([&](const pc98::Machine& m) {
         stayed = pc98::row_text(m.vram, 24) == GUIDE &&
                  f.program->store.entry_state[0] == kavri::ENTRY_MARKED;
       });
       f.host.type("\x1b");
-      answer(f, "\x1b");
+      f.answer("\x1b");
     }
     EXPECT_EQ(f.run(), 0);
     EXPECT_EQ(question.substr(0, QUIT_QUESTION.size()), QUIT_QUESTION) << key;
@@ -185,10 +173,10 @@ TEST(MainLoop, MarkedNamesOnRedirectedStandardOutput) {
     f.host.shifted("-");  // SHIFT with "-": mark every file
     f.host.type("\x1b");
     if (c.cancel_first) {
-      answer(f, "n");
+      f.answer("n");
       f.host.type("l\x1b");  // the other layout redraws the list meanwhile
     }
-    if (c.ask) answer(f, "y", c.shifted);
+    if (c.ask) f.answer("y", c.shifted);
     EXPECT_EQ(f.run(c.args), 0) << c.name;
     std::string prefix = c.paths ? f.tree.root() + "/" : "";
     EXPECT_EQ(f.stdout_text(),

@@ -32,17 +32,6 @@ kavri::Program& start(ProgramFixture& f) {
   return p;
 }
 
-// A question discards typed-ahead keys and the script hands out one key per poll: a key that
-// sends nothing (an empty f.1) ends the discarding, so that the answer after it is read.
-void answer(ProgramFixture& f, const std::string& key, bool shifted = false) {
-  f.host.key(pc98::KeyEvent{pc98::KeyKind::FUNCTION, "", 1, false});
-  if (shifted) {
-    f.host.shifted(key);
-  } else {
-    f.host.type(key);
-  }
-}
-
 TEST(Frame, TitleLineAndSeparator) {
   ProgramFixture f;
   kavri::Program& p = start(f);
@@ -152,7 +141,7 @@ TEST(Frame, AskYesNoTakesReturnAndYOnly) {
     f.machine.input.push_back('y');  // typed before the question: discarded
     std::string row;
     f.host.then([&](const pc98::Machine& m) { row = pc98::row_text(m.vram, 24); });
-    answer(f, key);
+    f.answer(key);
     EXPECT_EQ(kavri::ask_yes_no(p, "Delete?"), yes) << static_cast<int>(key[0]);
     EXPECT_EQ(row.substr(0, 28), "Delete? RET(yes) / else(no) ");
     EXPECT_EQ(f.row(24) == GUIDE, yes) << "the question stays after no";
@@ -193,7 +182,7 @@ TEST(Frame, ConfirmQuitChoices) {
     std::string row;
     if (!c.answer.empty()) {
       f.host.then([&](const pc98::Machine& m) { row = pc98::row_text(m.vram, 24); });
-      answer(f, c.answer, c.shifted);
+      f.answer(c.answer, c.shifted);
     }
     uint64_t bells = f.machine.console.bells;
     EXPECT_EQ(kavri::confirm_quit(p), c.choice) << c.answer << c.redirected;

@@ -1,6 +1,6 @@
-// The headless host's script: one step per read_keys call, in order; checks wait until the
-// machine has taken every earlier key; a program that keeps asking after the script ends
-// makes the host throw instead of hanging the test.
+// The headless host's script: one key at a time with an empty poll between keys (or type-ahead
+// on request); checks wait until the machine has taken every earlier key; a program that keeps
+// asking after the script ends makes the host throw instead of hanging the test.
 #include "platform/headless/headless_host.h"
 
 #include <gtest/gtest.h>
@@ -85,10 +85,11 @@ TEST(HeadlessHost, CheckRunsOnceEarlierKeysAreTaken) {
   EXPECT_EQ(runs, 0) << "the check runs only when the program asks again";
   host.read_keys(keys, 0);
   EXPECT_EQ(runs, 1);
-  ASSERT_EQ(keys.size(), 1u);
-  EXPECT_EQ(keys[0].bytes, "y");
+  EXPECT_TRUE(keys.empty()) << "the key after a check waits for the next poll";
   host.read_keys(keys, 0);
   EXPECT_EQ(runs, 1);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].bytes, "y");
 }
 
 TEST(HeadlessHost, ThrowsWhenPatienceRunsOut) {

@@ -33,8 +33,7 @@ struct ProgramFixture {
   std::string argv0 = "A:\\KAVRI.EXE";
 
   // mounts: extra KAVMOUNT entries after "A=<tree root>", e.g. ";B=/x,ro".
-  explicit ProgramFixture(const std::string& extra_mounts = "",
-                          bool stdout_redirected = false) {
+  explicit ProgramFixture(const std::string& extra_mounts = "", bool stdout_redirected = false) {
     machine.host = &host;
     options.kavmount = "A=" + tree.root() + extra_mounts;
     options.host_cwd = tree.root();
@@ -76,6 +75,16 @@ struct ProgramFixture {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     return kavri::run_program(*program, static_cast<int>(words.size()), argv.data());
+  }
+
+  // Types the answer to a question (with SHIFT when shifted); the host hands it out only after
+  // the question has discarded what was typed ahead.
+  void answer(const std::string& key, bool shifted = false) {
+    if (shifted) {
+      host.shifted(key);
+    } else {
+      host.type(key);
+    }
   }
 
   std::string row(int r) const { return pc98::row_text(machine.vram, r); }

@@ -58,14 +58,17 @@ void HeadlessHost::present(const pc98::Machine& machine) {
 }
 
 void HeadlessHost::read_keys(std::vector<pc98::KeyEvent>& out, int) {
+  bool checked = false;
   while (!script_.empty() && std::holds_alternative<Check>(script_.front())) {
     // Earlier keys still in the console input: the program has not taken them yet.
     if (machine_ == nullptr || !machine_->input.empty()) break;
     Check check = std::move(std::get<Check>(script_.front()));
     script_.pop_front();
     check(*machine_);
+    checked = true;
   }
-  const bool paused = delivered_last_ && !type_ahead_;
+  // The key after a check is typed once the program has seen the screen the check read.
+  const bool paused = (delivered_last_ || checked) && !type_ahead_;
   delivered_last_ = false;
   if (!paused && !script_.empty() && std::holds_alternative<pc98::KeyEvent>(script_.front())) {
     out.push_back(std::move(std::get<pc98::KeyEvent>(script_.front())));
