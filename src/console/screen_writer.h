@@ -19,8 +19,12 @@ inline constexpr TextAttr ATTR_YELLOW_REVERSE_BLINK = 0xC7;
 inline constexpr TextAttr ATTR_CYAN_REVERSE = 0xA5;
 inline constexpr TextAttr ATTR_CYAN_REVERSE_BLINK = 0xA7;
 
-inline constexpr const char* CONSOLE_ENTER = "\x1b" "0\r\n";
-inline constexpr const char* CONSOLE_LEAVE = "\x1b" "1\r\n";
+inline constexpr const char* CONSOLE_ENTER =
+    "\x1b"
+    "0\r\n";
+inline constexpr const char* CONSOLE_LEAVE =
+    "\x1b"
+    "1\r\n";
 
 // Writes text (Shift-JIS, up to its end or a NUL) into VRAM from (column, row) on; no
 // clipping: a text past column 79 runs on into the next row.

@@ -8,20 +8,20 @@
 namespace pc98 {
 
 enum class KeyKind {
-  TEXT,            // bytes: one CP932 character or control byte
-  ROLL_UP,         // PageUp
-  ROLL_DOWN,       // PageDown
-  INS,             // Insert
-  DEL,             // Delete
+  TEXT,       // bytes: one CP932 character or control byte
+  ROLL_UP,    // PageUp
+  ROLL_DOWN,  // PageDown
+  INS,        // Insert
+  DEL,        // Delete
   UP,
   LEFT,
   RIGHT,
   DOWN,
-  HOME_CLR,        // Home (with shift: SHIFT+HOME/CLR)
-  HELP,            // End
-  FUNCTION,        // F1-F10 (number 1-10), shifted when shift is set
-  SHIFT_PRESS,     // the SHIFT key itself went down (terminals that report it)
-  SHIFT_RELEASE,   // ... and came up again
+  HOME_CLR,       // Home (with shift: SHIFT+HOME/CLR)
+  HELP,           // End
+  FUNCTION,       // F1-F10 (number 1-10), shifted when shift is set
+  SHIFT_PRESS,    // the SHIFT key itself went down (terminals that report it)
+  SHIFT_RELEASE,  // ... and came up again
 };
 
 struct KeyEvent {

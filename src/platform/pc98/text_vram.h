@@ -25,12 +25,16 @@ inline constexpr TextAttr ATTR_VLINE = 0x10;
 inline constexpr uint16_t code_word(uint8_t first, uint8_t second) {
   return static_cast<uint16_t>(first | (second << 8));
 }
-inline constexpr uint8_t first_byte(uint16_t word) { return word & 0xFF; }
-inline constexpr uint8_t second_byte(uint16_t word) { return word >> 8; }
+inline constexpr uint8_t first_byte(uint16_t word) {
+  return word & 0xFF;
+}
+inline constexpr uint8_t second_byte(uint16_t word) {
+  return word >> 8;
+}
 
 struct TextVram {
-  std::array<uint16_t, TEXT_CELLS> code{};   // code plane (segment A000h)
-  std::array<TextAttr, TEXT_CELLS> attr{};   // attribute plane (segment A200h)
+  std::array<uint16_t, TEXT_CELLS> code{};  // code plane (segment A000h)
+  std::array<TextAttr, TEXT_CELLS> attr{};  // attribute plane (segment A200h)
   // Bumped by every write that changes a cell, so a renderer can tell an unchanged screen
   // without comparing it.
   uint64_t generation = 0;
