@@ -10,19 +10,12 @@
 #include "platform/dos/dos.h"
 #include "platform/pc98/console_driver.h"
 #include "support/program_fixture.h"
+#include "support/screen_texts.h"
 
 namespace {
 
-using testing_support::ProgramFixture;
+using namespace testing_support;
 
-const std::string GUIDE =
-    "RET:Select  C:opy  E:ra  M:ove  R:en  P:ath  S:ort  HELP:scr ref  K:byte ESC:END";
-const std::string ALT_GUIDE =
-    "HOME:Rev -:Mark cancel TAB:Show !:DOS G:Execute CLR:Change DIR D:RmDir   ESC:END";
-// "マークされたファイルがあります。"
-const std::string QUIT_QUESTION =
-    "\x83\x7d\x81\x5b\x83\x4e\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa"
-    "\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81\x42";
 const pc98::Vector VECTOR_06 = 0x11110006, VECTOR_23 = 0x22220023, VECTOR_24 = 0x33330024;
 
 // The console as a user's session leaves it, and what the run must give back.

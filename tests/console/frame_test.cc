@@ -6,19 +6,11 @@
 
 #include "console/screen_writer.h"
 #include "support/program_fixture.h"
+#include "support/screen_texts.h"
 
 namespace {
 
-using testing_support::ProgramFixture;
-
-// "何かキーを押して下さい。"
-const std::string PRESS_ANY_KEY =
-    "\x89\xbd\x82\xa9\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81"
-    "\x42";
-const std::string GUIDE =
-    "RET:Select  C:opy  E:ra  M:ove  R:en  P:ath  S:ort  HELP:scr ref  K:byte ESC:END";
-const std::string ALT_GUIDE =
-    "HOME:Rev -:Mark cancel TAB:Show !:DOS G:Execute CLR:Change DIR D:RmDir   ESC:END";
+using namespace testing_support;
 
 std::string blanks(size_t n) {
   return std::string(n, ' ');
@@ -191,9 +183,7 @@ TEST(Frame, ConfirmQuitChoices) {
       EXPECT_EQ(f.row(24), GUIDE);
     } else {
       // "マークされたファイルがあります。" in yellow reverse, then the guide line again
-      EXPECT_EQ(row.substr(0, 32),
-                "\x83\x7d\x81\x5b\x83\x4e\x82\xb3\x82\xea\x82\xbd\x83\x74\x83\x40\x83\x43\x83"
-                "\x8b\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7\x81\x42");
+      EXPECT_EQ(row.substr(0, 32), QUIT_QUESTION);
       EXPECT_EQ(f.machine.console.bells, bells + 1);
       EXPECT_EQ(f.row(24), GUIDE);
     }
