@@ -4,10 +4,6 @@
 
 namespace kavri {
 
-bool is_lead_byte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 std::string fold_name_case(const Program& p, std::string_view name) {
   std::string out;
   out.reserve(name.size());

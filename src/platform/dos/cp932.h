@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc98/vram_text.h"
+
 namespace dos {
 
 inline bool is_lead_byte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return pc98::is_console_lead_byte(b);
 }
 inline bool is_trail_byte(uint8_t b) {
   return b >= 0x40 && b <= 0xFC && b != 0x7F;
