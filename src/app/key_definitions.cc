@@ -7,6 +7,7 @@
 #include "app/dos_text_file.h"
 #include "listing/entry_names.h"
 #include "platform/pc98/console_driver.h"
+#include "text/sjis.h"
 
 namespace kavri {
 
@@ -65,16 +66,14 @@ bool parse_key_definition(std::string_view line, std::string& value) {
     if (c == '\\') {
       if (i + 1 >= line.size()) break;  // a backslash that ends the read stores nothing
       char e = small_letter(line[i + 1]);
-      if (is_lead_byte(static_cast<unsigned char>(e)) && i + 2 < line.size() &&
-          line[i + 2] != '\n') {
+      if (text::is_lead_byte(e) && i + 2 < line.size() && line[i + 2] != '\n') {
         bytes = line.substr(i + 1, 2);
         i += 3;
       } else {
         bytes = e == 'e' ? "\x1b" : e == 'r' ? "\r\n" : e == 'f' ? "\xfe" : std::string(1, e);
         i += 2;
       }
-    } else if (is_lead_byte(static_cast<unsigned char>(c)) && i + 1 < line.size() &&
-               line[i + 1] != '\n') {
+    } else if (text::is_lead_byte(c) && i + 1 < line.size() && line[i + 1] != '\n') {
       bytes = line.substr(i, 2);  // its trail byte may be 5Ch and is no escape
       i += 2;
     } else {

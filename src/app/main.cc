@@ -29,7 +29,7 @@ namespace {
 // program_dir + "kavpath.def" stays within the 79 characters of a DOS path.
 constexpr size_t PROGRAM_DIR_MAX = 67;
 
-void write_stderr(std::string_view text) {
+void write_host_stderr(std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::write(2, text.data(), text.size());
     if (n <= 0) return;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     for (int letter; (letter = kavri::next_option(scan, argc, copy.data(), kavri::OPTION_LETTERS,
                                                   posix_order)) != -1;) {
       if (letter == '?') {
-        write_stderr(kavri::USAGE_TEXT);
+        write_host_stderr(kavri::USAGE_TEXT);
         return 0;
       }
     }
@@ -156,12 +156,12 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<dos::Dos> dos = dos::make_dos(machine, options, error);
   if (!dos) {
-    write_stderr("kavri: " + error + "\n");
+    write_host_stderr("kavri: " + error + "\n");
     return 1;
   }
   std::string home;
   if (!program_home(home, error)) {
-    write_stderr(error + "\n");
+    write_host_stderr(error + "\n");
     return 1;
   }
   std::string program_dir = kavri::dos_directory_of(*dos, home, PROGRAM_DIR_MAX);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     }
     char letter = free_drive_letter(*dos);
     if (!letter || !fits) {
-      write_stderr("kavri: no drive reaches the program directory " + home +
+      write_host_stderr("kavri: no drive reaches the program directory " + home +
                    "; set KAVHOME to a shorter path or mount it in KAVMOUNT\n");
       return 1;
     }
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     options.kavmount = mounts + ";" + letter + "=" + home;
     dos = dos::make_dos(machine, options, error);
     if (!dos) {
-      write_stderr("kavri: " + error + "\n");
+      write_host_stderr("kavri: " + error + "\n");
       return 1;
     }
     program_dir = std::string(1, letter) + ":\\";
@@ -201,14 +201,14 @@ int main(int argc, char** argv) {
   if (path_index > 0 && !words[path_index].empty()) {
     words[path_index] = dos_argument(*dos, options.host_cwd, words[path_index]);
     if (words[path_index].size() >= kavri::PATH_BUFFER) {
-      write_stderr(kavri::PATH_TOO_LONG_TEXT);
+      write_host_stderr(kavri::PATH_TOO_LONG_TEXT);
       return 1;
     }
   }
 
   std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);
   if (!host) {
-    write_stderr(error + "\n");
+    write_host_stderr(error + "\n");
     return 1;
   }
   machine.host = host.get();

@@ -9,6 +9,7 @@
 #include "console/screen_writer.h"
 #include "listing/entry_names.h"
 #include "platform/dos/dos.h"
+#include "text/sjis.h"
 
 namespace kavri {
 
@@ -145,7 +146,7 @@ std::string program_dir_of(std::string_view argument0) {
   size_t end = drive;  // just after the last separator
   for (size_t i = drive; i < argument0.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(argument0[i]);
-    if (is_lead_byte(c) && i + 1 < argument0.size()) {
+    if (text::is_lead_byte(c) && i + 1 < argument0.size()) {
       ++i;  // a trail byte may be 5Ch and is no separator
     } else if (c == '\\' || c == '/') {
       end = i + 1;

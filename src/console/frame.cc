@@ -4,13 +4,12 @@
 // to a caller that does.
 #include "console/frame.h"
 
-#include <algorithm>
-
 #include "console/keyboard_input.h"
 #include "console/screen_writer.h"
 #include "listing/cursor_marks.h"
 #include "listing/entry_names.h"
 #include "platform/dos/dos.h"
+#include "text/sjis.h"
 
 namespace kavri {
 namespace {
@@ -50,18 +49,6 @@ constexpr std::string_view QUIT_QUESTION =
 
 static_assert(TITLE_TEMPLATE.size() == 80 && GUIDE_LINE.size() == 80 &&
               ALT_GUIDE_LINE.size() == 80 && BLANK_ROW.size() == 80);
-
-// The length of the longest start of text that fits max bytes and ends on a character
-// boundary.
-size_t whole_characters(std::string_view text, size_t max) {
-  size_t end = 0;
-  while (end < text.size()) {
-    size_t next = end + (is_lead_byte(static_cast<unsigned char>(text[end])) ? 2 : 1);
-    if (next > max || next > text.size()) break;
-    end = next;
-  }
-  return end;
-}
 
 }  // namespace
 
@@ -113,7 +100,7 @@ void wait_any_key_after_command(Program& p) {
 bool ask_yes_no(Program& p, std::string_view question) {
   // All the program's questions fit; a longer one is cut at a character boundary rather
   // than overrunning the 104-byte prompt.
-  question = question.substr(0, whole_characters(question, QUESTION_MAX));
+  question = question.substr(0, text::whole_prefix(question, QUESTION_MAX));
   std::string text = "\x1b[43m";
   text.append(question).append(YES_NO_SUFFIX);
   open_message_line(p);
@@ -134,12 +121,7 @@ void show_message(Program& p, std::string_view format, std::string_view argument
   // The end of a long argument is kept. When the cut falls inside a double-byte character,
   // that character is dropped whole, so no stray trail byte shows as a wrong character.
   if (argument.size() > max_length) {
-    size_t cut = argument.size() - max_length;
-    size_t boundary = 0;
-    while (boundary < cut) {
-      boundary += is_lead_byte(static_cast<unsigned char>(argument[boundary])) ? 2 : 1;
-    }
-    argument = argument.substr(std::min(boundary, argument.size()));
+    argument = argument.substr(text::boundary_at_or_after(argument, argument.size() - max_length));
   }
   std::string text(format);
   size_t slot = text.find("%s");

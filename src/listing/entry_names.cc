@@ -2,6 +2,8 @@
 // like an ASCII letter is never changed; the stored form of a file name is always 12 columns.
 #include "listing/entry_names.h"
 
+#include "text/sjis.h"
+
 namespace kavri {
 
 std::string fold_name_case(const Program& p, std::string_view name) {
@@ -11,7 +13,7 @@ std::string fold_name_case(const Program& p, std::string_view name) {
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c == 0) break;
-    if (is_lead_byte(c)) {
+    if (text::is_lead_byte(c)) {
       out += static_cast<char>(c);
       if (i + 1 < name.size() && name[i + 1] != '\0') out += name[++i];
       continue;

@@ -6,14 +6,9 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "platform/pc98/vram_text.h"
 
 namespace kavri {
 
-// True for a Shift-JIS lead byte (81h-9Fh, E0h-FCh).
-inline bool is_lead_byte(unsigned char byte) {
-  return pc98::is_console_lead_byte(byte);
-}
 // Lower case ASCII letters (upper with upper_case_names); double-byte characters unchanged.
 std::string fold_name_case(const Program& p, std::string_view name);
 // "README.TXT" -> "readme  .txt" (12 columns, folded).

@@ -2,13 +2,14 @@
 #include "listing/path_scan.h"
 
 #include "listing/entry_names.h"
+#include "text/sjis.h"
 
 namespace kavri {
 
 char last_single_byte(std::string_view text) {
   char last = '\0';
   for (size_t i = 0; i < text.size(); ++i) {
-    if (is_lead_byte(static_cast<unsigned char>(text[i]))) {
+    if (text::is_lead_byte(text[i])) {
       last = '\0';
       ++i;
     } else {
@@ -21,7 +22,7 @@ char last_single_byte(std::string_view text) {
 size_t last_separator(std::string_view text, bool colon_too) {
   size_t found = std::string::npos;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (is_lead_byte(static_cast<unsigned char>(text[i]))) {
+    if (text::is_lead_byte(text[i])) {
       ++i;
     } else if (is_path_separator(text[i]) || (colon_too && text[i] == ':')) {
       found = i;

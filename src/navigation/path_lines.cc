@@ -14,6 +14,7 @@
 #include "listing/entry_names.h"
 #include "listing/path_scan.h"
 #include "platform/dos/dos.h"
+#include "text/sjis.h"
 
 namespace kavri {
 
@@ -40,7 +41,7 @@ std::vector<std::string> split_components(const std::string& text) {
   std::vector<std::string> parts(1);
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (is_lead_byte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+    if (text::is_lead_byte(c) && i + 1 < text.size()) {
       parts.back() += c;
       parts.back() += text[++i];
     } else if (is_path_separator(c)) {
@@ -130,7 +131,7 @@ bool is_drive_root(const std::string& path) {
 
 std::string& slash_separators(std::string& path) {
   for (size_t i = 0; i < path.size(); ++i) {
-    if (is_lead_byte(static_cast<unsigned char>(path[i]))) {
+    if (text::is_lead_byte(path[i])) {
       ++i;
     } else if (path[i] == '\\') {
       path[i] = '/';

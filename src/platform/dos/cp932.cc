@@ -3,78 +3,28 @@
 // distinct character, not per name.
 #include "platform/dos/cp932.h"
 
-#include <iconv.h>
-
 #include <unordered_map>
+
+#include "text/iconv_converter.h"
+#include "text/utf8.h"
 
 namespace dos {
 namespace {
 
-// The converters are opened once; they carry no state from one character to the next
-// because each conversion is one complete character.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts one whole character; false when iconv cannot.
-  bool convert(std::string_view in, std::string& out) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char buffer[16];
-    char* in_ptr = const_cast<char*>(in.data());
-    size_t in_left = in.size();
-    char* out_ptr = buffer;
-    size_t out_left = sizeof buffer;
-    if (iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) return false;
-    if (in_left != 0) return false;
-    if (iconv(cd_, nullptr, nullptr, &out_ptr, &out_left) == static_cast<size_t>(-1)) return false;
-    out.assign(buffer, static_cast<size_t>(out_ptr - buffer));
-    return !out.empty();
-  }
-
- private:
-  iconv_t cd_;
-};
-
-Converter& to_cp932() {
-  static Converter c("CP932", "UTF-8");
+// The converters are opened once; each conversion is one complete character, so nothing
+// carries over from one to the next.
+text::IconvConverter& to_cp932() {
+  static text::IconvConverter c("CP932", "UTF-8");
   return c;
 }
-Converter& from_cp932() {
-  static Converter c("UTF-8", "CP932");
+text::IconvConverter& from_cp932() {
+  static text::IconvConverter c("UTF-8", "CP932");
   return c;
 }
 
-// Length of the valid UTF-8 sequence at s[i], 0 when it is not one.
-size_t utf8_sequence(std::string_view s, size_t i, uint32_t& code) {
-  uint8_t b = static_cast<uint8_t>(s[i]);
-  size_t n;
-  uint32_t min;
-  if (b < 0x80) {
-    code = b;
-    return 1;
-  } else if ((b & 0xE0) == 0xC0) {
-    n = 2, code = b & 0x1F, min = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3, code = b & 0x0F, min = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4, code = b & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    uint8_t c = static_cast<uint8_t>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    code = code << 6 | (c & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return n;
+// One whole character converted, with something to show for it.
+bool convert_char(text::IconvConverter& converter, std::string_view in, std::string& out) {
+  return converter.convert(in, out) && !out.empty();
 }
 
 // CP932 bytes of one Unicode character that converts both ways unchanged, "" when none.
@@ -83,7 +33,8 @@ const std::string& exact_cp932(uint32_t code, std::string_view utf8) {
   auto it = known.find(code);
   if (it != known.end()) return it->second;
   std::string sjis, back;
-  if (!to_cp932().convert(utf8, sjis) || !from_cp932().convert(sjis, back) || back != utf8)
+  if (!convert_char(to_cp932(), utf8, sjis) || !convert_char(from_cp932(), sjis, back) ||
+      back != utf8)
     sjis.clear();
   return known.emplace(code, sjis).first->second;
 }
@@ -94,7 +45,7 @@ const std::string& cp932_char_to_utf8(uint16_t code, std::string_view sjis) {
   auto it = known.find(code);
   if (it != known.end()) return it->second;
   std::string utf8;
-  if (!from_cp932().convert(sjis, utf8)) utf8.clear();
+  if (!convert_char(from_cp932(), sjis, utf8)) utf8.clear();
   return known.emplace(code, utf8).first->second;
 }
 
@@ -104,8 +55,8 @@ Cp932Name host_to_cp932(std::string_view utf8) {
   Cp932Name out;
   out.bytes.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    uint32_t code = 0;
-    size_t n = utf8_sequence(utf8, i, code);
+    char32_t code = 0;
+    size_t n = text::decode_utf8(utf8, i, code);
     if (n == 0) {
       out.bytes += '_';
       out.exact = false;
@@ -160,22 +111,12 @@ uint16_t canonical_dbcs(uint8_t lead, uint8_t trail) {
   uint16_t result = code;
   char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
   std::string utf8, back;
-  if (from_cp932().convert(std::string_view(pair, 2), utf8) && to_cp932().convert(utf8, back) &&
-      back.size() == 2)
+  if (convert_char(from_cp932(), std::string_view(pair, 2), utf8) &&
+      convert_char(to_cp932(), utf8, back) && back.size() == 2)
     result =
         static_cast<uint16_t>(static_cast<uint8_t>(back[0]) << 8 | static_cast<uint8_t>(back[1]));
   known.emplace(code, result);
   return result;
-}
-
-std::string sjis_upper(std::string_view cp932) {
-  std::string out(cp932);
-  for (size_t i = 0; i < out.size();) {
-    size_t n = sjis_char_length(out, i);
-    if (n == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    i += n;
-  }
-  return out;
 }
 
 std::string dos_key(std::string_view cp932) {

@@ -7,20 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pc98/vram_text.h"
+#include "text/sjis.h"
 
 namespace dos {
 
-inline bool is_lead_byte(uint8_t b) {
-  return pc98::is_console_lead_byte(b);
-}
-inline bool is_trail_byte(uint8_t b) {
-  return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
-
-// Length of the character that starts at text[i]: 2 for a lead byte followed by a byte, else 1.
-inline size_t sjis_char_length(std::string_view text, size_t i) {
-  return is_lead_byte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
+using text::is_lead_byte;
+using text::is_trail_byte;
+inline size_t sjis_char_length(std::string_view cp932, size_t i) {
+  return text::char_length(cp932, i);
 }
 
 // A host name in CP932. Every character that is not valid UTF-8, has no CP932 form, or
@@ -44,6 +38,8 @@ uint16_t canonical_dbcs(uint8_t lead, uint8_t trail);
 std::string dos_key(std::string_view cp932);
 
 // ASCII upper case of single-byte characters only.
-std::string sjis_upper(std::string_view cp932);
+inline std::string sjis_upper(std::string_view cp932) {
+  return text::ascii_upper(cp932);
+}
 
 }  // namespace dos

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/pc98/vram_text.h"
+#include "text/sjis.h"
 
 namespace headless {
 
@@ -16,8 +17,7 @@ void HeadlessHost::type(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     pc98::KeyEvent e;
     e.kind = pc98::KeyKind::TEXT;
-    const size_t length =
-        pc98::is_console_lead_byte(static_cast<uint8_t>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    const size_t length = text::char_length(text, i);
     e.bytes = std::string(text.substr(i, length));
     i += length - 1;
     script_.push_back(e);

@@ -11,6 +11,7 @@
 
 #include "platform/pc98/console_screen.h"
 #include "platform/pc98/vram_text.h"
+#include "text/sjis.h"
 
 namespace pc98 {
 
@@ -32,7 +33,7 @@ void dispatch(Machine& machine, uint8_t byte);
 // ---- Text and control bytes --------------------------------------------------------------
 
 void print(Machine& machine, uint8_t byte) {
-  if (machine.console.kanji_mode && is_console_lead_byte(byte)) {
+  if (machine.console.kanji_mode && text::is_lead_byte(byte)) {
     machine.console.pending_lead = byte;
     machine.console.parse_state = ParseState::LEAD;
     return;

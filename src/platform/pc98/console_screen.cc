@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/pc98/vram_text.h"
+#include "text/sjis.h"
 
 namespace pc98 {
 
@@ -102,7 +103,7 @@ void write_label(Machine& machine, int index, int width, const std::string& text
   int cell = 0;
   for (size_t i = 0; i < text.size() && cell < width; ++i) {
     uint8_t b = static_cast<uint8_t>(text[i]);
-    if (is_console_lead_byte(b) && machine.console.kanji_mode && i + 1 < text.size()) {
+    if (text::is_lead_byte(b) && machine.console.kanji_mode && i + 1 < text.size()) {
       uint16_t left, right;
       int cells = double_byte_cells(b, static_cast<uint8_t>(text[++i]), left, right);
       if (cell + cells > width) break;

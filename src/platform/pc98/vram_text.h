@@ -14,11 +14,6 @@ namespace pc98 {
 // character whose right half runs on into the next row counts in the row of its left half.
 std::string row_text(const TextVram& vram, int row);
 
-// A Shift-JIS lead byte as the console driver takes it: 81h-9Fh and E0h-FCh.
-inline bool is_console_lead_byte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // JIS X 0208 code (J1 << 8 | J2) to Shift-JIS (lead << 8 | trail), and back.
 uint16_t jis_to_sjis(uint16_t jis);
 // sjis_to_jis is the 16-bit arithmetic of the VRAM writer: the standard conversion for every

@@ -3,20 +3,20 @@
 // renderer may ask for every cell of every frame.
 #pragma once
 
-#include <iconv.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "text/iconv_converter.h"
 
 namespace terminal {
 
 class Cp932 {
  public:
   Cp932();
-  ~Cp932();
-  Cp932(const Cp932&) = delete;
-  Cp932& operator=(const Cp932&) = delete;
+
+  // False when the host's iconv has no CP932: nothing could be shown or typed in Japanese.
+  bool ok() const { return to_unicode_.ok() && from_unicode_.ok(); }
 
   // The character a CP932 double-byte code stands for, or 0 when CP932 has none for it.
   char32_t decode(uint8_t lead, uint8_t trail);
@@ -24,12 +24,9 @@ class Cp932 {
   std::string encode(char32_t ch);
 
  private:
-  iconv_t to_unicode_;
-  iconv_t from_unicode_;
+  text::IconvConverter to_unicode_;
+  text::IconvConverter from_unicode_;
   std::vector<char32_t> decoded_;  // by lead << 8 | trail; NOT_LOOKED_UP until first asked
 };
-
-// Appends the UTF-8 form of ch.
-void append_utf8(std::string& out, char32_t ch);
 
 }  // namespace terminal

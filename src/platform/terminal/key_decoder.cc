@@ -214,6 +214,7 @@ void KeyDecoder::tick(KeyClock::time_point now, std::vector<KeyEvent>& out) {
   if (state_ == State::ESCAPE) text_event("\x1b", false, out);
   state_ = State::GROUND;
   drop_utf8_ = false;
+  utf8_.reset();
 }
 
 std::optional<KeyClock::time_point> KeyDecoder::deadline() const {
@@ -308,30 +309,25 @@ void KeyDecoder::step(uint8_t byte, std::vector<KeyEvent>& out) {
         step(byte, out);
       }
       return;
-    case State::UTF8: {
-      const bool continuation = (byte & 0xC0) == 0x80;
-      bool allowed = continuation;
-      if (continuation && utf8_lead_ != 0) {
-        // The second byte rules out overlong forms, surrogates and values past U+10FFFF.
-        if (utf8_lead_ == 0xE0) allowed = byte >= 0xA0;
-        if (utf8_lead_ == 0xED) allowed = byte <= 0x9F;
-        if (utf8_lead_ == 0xF0) allowed = byte >= 0x90;
-        if (utf8_lead_ == 0xF4) allowed = byte <= 0x8F;
-      }
-      if (!allowed) {
-        state_ = State::GROUND;
-        drop_utf8_ = false;
-        ground(byte, out);  // the broken character is dropped; this byte starts afresh
-        return;
-      }
-      utf8_lead_ = 0;
-      utf8_value_ = utf8_value_ << 6 | (byte & 0x3F);
-      if (--utf8_left_ == 0) {
-        state_ = State::GROUND;
-        finish_utf8(out);
+    case State::UTF8:
+      switch (utf8_.feed(byte)) {
+        case text::Utf8Stream::Result::PENDING:
+          return;
+        case text::Utf8Stream::Result::CHAR:
+          state_ = State::GROUND;
+          finish_utf8(out);
+          return;
+        case text::Utf8Stream::Result::INVALID:
+          state_ = State::GROUND;
+          drop_utf8_ = false;
+          return;
+        case text::Utf8Stream::Result::RESTART:
+          state_ = State::GROUND;
+          drop_utf8_ = false;
+          ground(byte, out);  // the broken character is dropped; this byte starts afresh
+          return;
       }
       return;
-    }
   }
 }
 
@@ -341,11 +337,8 @@ void KeyDecoder::ground(uint8_t byte, std::vector<KeyEvent>& out) {
   } else if (byte < 0x80) {
     drop_utf8_ = false;
     text_key(byte, false, out);
-  } else if (byte >= 0xC2 && byte <= 0xF4) {
+  } else if (utf8_.feed(byte) == text::Utf8Stream::Result::PENDING) {
     state_ = State::UTF8;
-    utf8_lead_ = byte;
-    utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-    utf8_value_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
   } else {
     drop_utf8_ = false;  // a byte that cannot start UTF-8
   }
@@ -356,7 +349,7 @@ void KeyDecoder::finish_utf8(std::vector<KeyEvent>& out) {
     drop_utf8_ = false;
     return;
   }
-  text_key(utf8_value_, false, out);
+  text_key(utf8_.value(), false, out);
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {

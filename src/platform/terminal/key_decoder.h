@@ -13,6 +13,7 @@
 
 #include "platform/pc98/key_event.h"
 #include "platform/terminal/cp932.h"
+#include "text/utf8.h"
 
 namespace terminal {
 
@@ -54,12 +55,10 @@ class KeyDecoder {
 
   Cp932& cp932_;
   State state_ = State::GROUND;
-  std::string sequence_;     // bytes of the pending sequence after its introducer
-  bool overlong_ = false;    // the pending sequence grew too long: dropped at its end
-  bool drop_utf8_ = false;   // the pending UTF-8 character came with Alt: dropped
-  char32_t utf8_value_ = 0;  // UTF-8 being assembled
-  int utf8_left_ = 0;
-  uint8_t utf8_lead_ = 0;
+  std::string sequence_;    // bytes of the pending sequence after its introducer
+  bool overlong_ = false;   // the pending sequence grew too long: dropped at its end
+  bool drop_utf8_ = false;  // the pending UTF-8 character came with Alt: dropped
+  text::Utf8Stream utf8_;   // the UTF-8 character being assembled
   KeyClock::time_point last_byte_{};
   bool left_shift_ = false, right_shift_ = false;  // kitty: SHIFT keys held
   std::optional<int> kitty_flags_;

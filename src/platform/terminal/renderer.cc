@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "text/utf8.h"
+
 namespace terminal {
 namespace {
 
@@ -92,11 +94,11 @@ void Renderer::draw_cell(int row, int column, const DisplayRow& cells, std::stri
     out += "\x1b[";
     append_number(out, column + 1);
     out += 'G';
-    append_utf8(out, cell.glyph);
+    text::append_utf8(out, cell.glyph);
     shadow_.column = -1;
     width = 2;
   } else {
-    append_utf8(out, cell.glyph);
+    text::append_utf8(out, cell.glyph);
     if (cell.kind == CellKind::WIDE_LEFT) width = 2;
     shadow_.column += width;
     // At the right margin the cursor waits to wrap; where it really is depends on the terminal.

@@ -4,6 +4,7 @@
 #include "platform/terminal/screen_cells.h"
 
 #include "platform/pc98/vram_text.h"
+#include "text/sjis.h"
 
 namespace terminal {
 namespace {
@@ -58,7 +59,8 @@ char32_t one_cell_glyph(uint8_t j1, uint8_t j2) {
 char32_t double_byte_glyph(uint16_t word, Cp932& cp932) {
   const uint8_t j2 = pc98::second_byte(word);
   const uint16_t sjis = pc98::sjis_of_left_half(word);
-  if (j2 < 0x21 || j2 > 0x7E || !pc98::is_console_lead_byte(sjis >> 8)) return UNDISPLAYABLE;
+  if (j2 < 0x21 || j2 > 0x7E || !text::is_lead_byte(static_cast<uint8_t>(sjis >> 8)))
+    return UNDISPLAYABLE;
   char32_t ch = cp932.decode(sjis >> 8, sjis & 0xFF);
   if (ch == 0 || (ch >= 0xE000 && ch <= 0xF8FF)) return UNDISPLAYABLE;
   return ch;

@@ -35,11 +35,9 @@ TerminalSize usable_size(TerminalSize size) {
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
-  std::unique_ptr<TerminalHost> host;
-  try {
-    host.reset(new TerminalHost);
-  } catch (const std::exception& e) {
-    error = std::string("kavri: ") + e.what();
+  std::unique_ptr<TerminalHost> host(new TerminalHost);
+  if (!host->cp932_.ok()) {
+    error = "kavri: the host's iconv cannot convert CP932, which the screen is written in";
     return nullptr;
   }
   if (!host->tty_.open(error)) return nullptr;
