@@ -14,8 +14,8 @@
 
 #include "app/main_loop.h"
 #include "app/options.h"
-#include "app/program.h"
 #include "app/program_home.h"
+#include "core/program.h"
 #include "platform/dos/cp932.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_startup.h"
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     char letter = free_drive_letter(*dos);
     if (!letter || !fits) {
       write_host_stderr("kavri: no drive reaches the program directory " + home +
-                   "; set KAVHOME to a shorter path or mount it in KAVMOUNT\n");
+                        "; set KAVHOME to a shorter path or mount it in KAVMOUNT\n");
       return 1;
     }
     dos.reset();

@@ -1,7 +1,7 @@
 // The run: start-up, the main command loop and the exit sequence.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kavri {
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/loop_state.h"
 #include "console/screen_writer.h"
+#include "core/loop_state.h"
 #include "listing/entry_names.h"
 #include "platform/dos/dos.h"
 #include "text/sjis.h"

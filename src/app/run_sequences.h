@@ -2,8 +2,8 @@
 // and the redirection of standard output to the console while the screen is in use.
 #pragma once
 
-#include "app/program.h"
 #include "console/frame.h"
+#include "core/program.h"
 
 namespace kavri {
 

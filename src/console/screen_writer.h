@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "app/program.h"
+#include "core/program.h"
 #include "platform/pc98/text_vram.h"
 
 namespace kavri {

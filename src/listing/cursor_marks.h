@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kavri {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kavri {
 

@@ -1,7 +1,7 @@
 // The five orders of the listing: directories first and by name, ".." kept first.
 #pragma once
 
-#include "app/program.h"
+#include "core/program.h"
 
 namespace kavri {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "console/screen_writer.h"
+#include "core/program.h"
 #include "listing/directory_reader.h"
 #include "listing/listing_display.h"
 #include "platform/dos/dos.h"

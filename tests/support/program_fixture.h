@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "app/program.h"
+#include "core/program.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_startup.h"
 #include "platform/headless/headless_host.h"

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/key_table.h"
-#include "app/loop_state.h"
-#include "app/settings.h"
-#include "listing/entry_store.h"
-#include "listing/listing_view.h"
+#include "core/entry_store.h"
+#include "core/key_table.h"
+#include "core/listing_view.h"
+#include "core/loop_state.h"
+#include "core/settings.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc98/function_key_table.h"
 #include "platform/pc98/machine.h"

@@ -1,7 +1,7 @@
 // The key table record as it stands in the program file: opening text, the 26 codes, closing
 // text and NUL, in one run of bytes. It is volatile, so every read goes to the stored bytes and
 // a patched executable answers its new codes.
-#include "app/key_table.h"
+#include "core/key_table.h"
 
 #include <cstddef>
 #include <cstring>
