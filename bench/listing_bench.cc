@@ -136,7 +136,7 @@ void BM_CursorMove(benchmark::State& state) {
   kavri::Program& p = *s.fixture->program;
   p.settings.detail_layout = state.range(0) != 0;
   kavri::set_listing_mode(p);
-  p.view.last_page = static_cast<int16_t>(p.store.last_index / p.view.entries_per_page);
+  p.view.last_page = static_cast<int16_t>(p.store.last_index() / p.view.entries_per_page);
   kavri::draw_page(p);
   kavri::draw_cursor_entry(p, 0);
   int step = 0;

@@ -25,17 +25,17 @@ namespace {
 enum class Step { RESOLVE, READ, SORT, HEADER, REDRAW, PAGE, STATUS, CURSOR, POLL, DETAILS, END };
 
 bool has_entries(const Program& p) {
-  return p.store.last_index >= 0;
+  return !p.store.empty();
 }
 
 bool is_directory(const Program& p, int index) {
-  return p.store.entry_state[index] == ENTRY_DIR;
+  return p.store.is_directory(index);
 }
 
 // The stored name of the cursor entry, or "" for an empty listing.
 std::string cursor_entry_name(const Program& p) {
   if (!has_entries(p)) return "";
-  std::string name = p.store.entry_name[p.view.cursor_index];
+  std::string name = p.store.name(p.view.cursor_index);
   return name.substr(0, CURSOR_NAME_BUFFER - 1);
 }
 
@@ -64,7 +64,7 @@ void read(Program& p) {
   s.list_dir = split;
   draw_path_lines(p, s.list_mask);
   if (read_directory(p, s.list_spec) < 0) show_not_found(p);
-  p.view.last_page = static_cast<int16_t>(p.store.last_index / p.view.entries_per_page);
+  p.view.last_page = static_cast<int16_t>(p.store.last_index() / p.view.entries_per_page);
 }
 
 void sort(Program& p) {
@@ -76,7 +76,7 @@ void sort(Program& p) {
 // be written within that leaves the listing as it is, with the message of a failed change.
 Step enter_directory(Program& p) {
   LoopState& s = p.loop;
-  std::string name = p.store.entry_name[p.view.cursor_index];
+  std::string name = p.store.name(p.view.cursor_index);
   std::string full;
   if (!full_path(p, s.list_dir + name, full)) {
     show_message(p, CHANGE_DIRECTORY_FAILED, "", 0);
@@ -93,7 +93,7 @@ Step enter_directory(Program& p) {
 Step toggle_layout(Program& p) {
   p.settings.detail_layout = !p.settings.detail_layout;
   set_listing_mode(p);  // entries_per_page, the blank cell and the cell layout
-  p.view.last_page = static_cast<int16_t>(p.store.last_index / p.view.entries_per_page);
+  p.view.last_page = static_cast<int16_t>(p.store.last_index() / p.view.entries_per_page);
   p.view.current_page = static_cast<int16_t>(p.view.cursor_index / p.view.entries_per_page);
   clear_list_area(p);
   draw_page(p);

@@ -37,9 +37,8 @@ void restore_stdout(Program& p) {
 
 void write_marked_names(Program& p, QuitChoice choice) {
   const EntryStore& store = p.store;
-  for (int i = 0; i <= store.last_index; ++i) {
-    if (store.entry_state[i] != ENTRY_MARKED) continue;
-    std::string name = entry_plain_name(store.entry_name[i]);
+  for (int i : store.marked()) {
+    std::string name = entry_plain_name(store.name(i));
     std::string host = dos::host_path_of(p.dos, p.loop.list_dir + name);
     std::string line;
     if (host.empty()) {

@@ -30,15 +30,6 @@ bool allocate_buffers(Program& p) {
   return all;
 }
 
-// One placeholder entry, so that the first release of entries has a block to free.
-void give_placeholder_entry(Program& p) {
-  void* block = nullptr;
-  if (dos::allocate_memory(p.dos, 1, block) != dos::OK) return;  // the reader reports memory
-  p.store.entry_name[0] = static_cast<char*>(block);
-  p.store.entry_state[0] = ENTRY_UNMARKED;
-  p.store.last_index = 0;
-}
-
 }  // namespace
 
 int start_up(Program& p, int argc, char** argv) {
@@ -93,7 +84,7 @@ int start_up(Program& p, int argc, char** argv) {
   // The path history joins here: allocate_history (on failure "Momory not enough\n" on
   // standard error and exit_sequence(p, 1)), an empty history, then load_history.
   set_listing_mode(p);
-  give_placeholder_entry(p);
+  p.store.give_placeholder();  // without a block the first read reports the memory
   s.list_mask = "*.*";
   return KEEP_RUNNING;
 }

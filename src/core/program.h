@@ -21,7 +21,7 @@ namespace kavri {
 inline constexpr int KEY_DEFINITIONS = 20;
 
 struct Program {
-  Program(pc98::Machine& m, dos::Dos& d) : machine(m), dos(d), keys(key_table()) {}
+  Program(pc98::Machine& m, dos::Dos& d) : machine(m), dos(d), keys(key_table()), store(d) {}
 
   pc98::Machine& machine;
   dos::Dos& dos;

@@ -19,17 +19,13 @@ int page_start(const Program& p) {
   return p.view.current_page * p.view.entries_per_page;
 }
 
-bool is_file(int16_t state) {
-  return state == ENTRY_MARKED || state == ENTRY_UNMARKED;
-}
-
 void put_cursor_on(Program& p, int index) {
   p.view.cursor_index = static_cast<int16_t>(index);
   p.view.current_page = static_cast<int16_t>(index / p.view.entries_per_page);
 }
 
 bool empty(const Program& p) {
-  return p.store.last_index < 0;
+  return p.store.last_index() < 0;
 }
 
 // One step up; past entry 0 the cursor wraps to the last entry, or stays on 0 without wrap.
@@ -44,7 +40,7 @@ void step_up(Program& p, bool wrap) {
   }
   if (v.cursor_index < 0) {
     if (wrap) {
-      v.cursor_index = p.store.last_index;
+      v.cursor_index = p.store.last_index();
       v.current_page = v.last_page;
       draw_page(p);
     } else {
@@ -61,17 +57,17 @@ void step_down(Program& p, bool wrap) {
   draw_entry(p, v.cursor_index);
   ++v.cursor_index;
   if (v.cursor_index == page_start(p) + v.entries_per_page &&
-      v.cursor_index <= p.store.last_index) {
+      v.cursor_index <= p.store.last_index()) {
     page_forward(p);  // lands on this entry, the first slot of the next page
     return;
   }
-  if (v.cursor_index > p.store.last_index) {
+  if (v.cursor_index > p.store.last_index()) {
     if (wrap) {
       v.cursor_index = 0;
       v.current_page = 0;
       draw_page(p);
     } else {
-      v.cursor_index = p.store.last_index;
+      v.cursor_index = p.store.last_index();
     }
   }
   draw_cursor_entry(p, v.cursor_index);
@@ -103,7 +99,7 @@ void cursor_left(Program& p) {
   if (index - COLUMN_ENTRIES < page_start(p)) {
     // From the first column to the same row of the rightmost column that has an entry there.
     index += v.entries_per_page - COLUMN_ENTRIES;
-    const int last = p.store.last_index;
+    const int last = p.store.last_index();
     if (index > last)
       index -= COLUMN_ENTRIES * ((index - last + COLUMN_ENTRIES - 1) / COLUMN_ENTRIES);
   } else {
@@ -118,7 +114,7 @@ void cursor_right(Program& p) {
   ListingView& v = p.view;
   draw_entry(p, v.cursor_index);
   const int index = v.cursor_index + COLUMN_ENTRIES;
-  if (index < page_start(p) + v.entries_per_page && index <= p.store.last_index) {
+  if (index < page_start(p) + v.entries_per_page && index <= p.store.last_index()) {
     v.cursor_index = static_cast<int16_t>(index);
   } else {
     v.cursor_index = static_cast<int16_t>(v.cursor_index % COLUMN_ENTRIES + page_start(p));
@@ -143,7 +139,7 @@ void page_back(Program& p) {
 void page_forward(Program& p) {
   if (empty(p)) return;
   ListingView& v = p.view;
-  const int last = p.store.last_index;
+  const int last = p.store.last_index();
   if (v.current_page == v.last_page && v.cursor_index != last) {
     draw_entry(p, v.cursor_index);
     v.cursor_index = static_cast<int16_t>(last);
@@ -168,10 +164,9 @@ void cursor_home(Program& p) {
 void toggle_mark(Program& p) {
   if (empty(p)) return;
   const int i = p.view.cursor_index;
-  int16_t& state = p.store.entry_state[i];
-  if (!is_file(state)) return;
-  state = static_cast<int16_t>(-state);
-  adjust_marked_sum(p, p.store.entry_size[i], state == ENTRY_MARKED ? 1 : -1);
+  if (!p.store.is_file(i)) return;
+  p.store.set_state(i, static_cast<int16_t>(-p.store.state(i)));
+  adjust_marked_sum(p, p.store.size(i), p.store.is_marked(i) ? 1 : -1);
 }
 
 void set_all_marks(Program& p, bool mark) {
@@ -181,10 +176,8 @@ void set_all_marks(Program& p, bool mark) {
   const int per_page = p.view.entries_per_page;
   for (int page = 0; page <= p.view.last_page; ++page) {
     p.view.current_page = static_cast<int16_t>(page);
-    for (int i = page * per_page; i < (page + 1) * per_page && i <= p.store.last_index; ++i) {
-      if (is_file(p.store.entry_state[i])) {
-        p.store.entry_state[i] = mark ? ENTRY_MARKED : ENTRY_UNMARKED;
-      }
+    for (int i = page * per_page; i < (page + 1) * per_page && i <= p.store.last_index(); ++i) {
+      if (p.store.is_file(i)) p.store.set_state(i, mark ? ENTRY_MARKED : ENTRY_UNMARKED);
     }
     draw_page(p);
   }
@@ -200,12 +193,11 @@ void reverse_marks(Program& p) {
   for (int page = 0; page <= p.view.last_page; ++page) {
     p.view.current_page = static_cast<int16_t>(page);
     if (p.view.last_page > 0) draw_page(p);
-    for (int i = page * per_page; i < (page + 1) * per_page && i <= p.store.last_index; ++i) {
-      int16_t& state = p.store.entry_state[i];
-      if (!is_file(state)) continue;
-      state = static_cast<int16_t>(-state);
+    for (int i = page * per_page; i < (page + 1) * per_page && i <= p.store.last_index(); ++i) {
+      if (!p.store.is_file(i)) continue;
+      p.store.set_state(i, static_cast<int16_t>(-p.store.state(i)));
       draw_entry(p, i);
-      if (state == ENTRY_MARKED) adjust_marked_sum(p, p.store.entry_size[i], 1);
+      if (p.store.is_marked(i)) adjust_marked_sum(p, p.store.size(i), 1);
     }
   }
   p.view.current_page = shown;
@@ -214,10 +206,7 @@ void reverse_marks(Program& p) {
 }
 
 bool any_marked(const Program& p) {
-  for (int i = 0; i <= p.store.last_index; ++i) {
-    if (p.store.entry_state[i] == ENTRY_MARKED) return true;
-  }
-  return false;
+  return p.store.any_marked();
 }
 
 void adjust_marked_sum(Program& p, uint32_t size, int sign) {
@@ -231,15 +220,13 @@ void adjust_marked_sum(Program& p, uint32_t size, int sign) {
 
 void recompute_marked_sum(Program& p) {
   p.store.marked_sum = 0;
-  for (int i = 0; i <= p.store.last_index; ++i) {
-    if (p.store.entry_state[i] == ENTRY_MARKED) adjust_marked_sum(p, p.store.entry_size[i], 1);
-  }
+  for (int i : p.store.marked()) adjust_marked_sum(p, p.store.size(i), 1);
 }
 
 void place_cursor_after_read(Program& p) {
   const EntryStore& s = p.store;
-  if (s.last_index < 0) return;
-  auto name_of = [&](int i) { return s.entry_name[i] ? s.entry_name[i] : ""; };
+  if (s.last_index() < 0) return;
+  auto name_of = [&](int i) { return s.name(i); };
 
   const std::string& left_dir = p.loop.left_dir;
   if (!left_dir.empty()) {
@@ -248,8 +235,8 @@ void place_cursor_after_read(Program& p) {
     const size_t cut = last_separator(dir, true);
     const std::string wanted =
         fold_name_case(p, cut == std::string::npos ? dir : dir.substr(cut + 1));
-    for (int i = 0; i <= s.last_index; ++i) {
-      if (s.entry_state[i] == ENTRY_DIR && wanted == name_of(i)) {
+    for (int i = 0; i <= s.last_index(); ++i) {
+      if (s.state(i) == ENTRY_DIR && wanted == name_of(i)) {
         put_cursor_on(p, i);
         break;
       }
@@ -259,19 +246,19 @@ void place_cursor_after_read(Program& p) {
   const std::string& cursor_name = p.loop.cursor_name;
   if (!cursor_name.empty()) {
     // The entry of exactly that name first: a prefix alone could pick "src2" for "src".
-    for (int i = 0; i <= s.last_index; ++i) {
+    for (int i = 0; i <= s.last_index(); ++i) {
       if (cursor_name == name_of(i)) return put_cursor_on(p, i);
     }
-    for (int i = 0; i <= s.last_index; ++i) {
+    for (int i = 0; i <= s.last_index(); ++i) {
       if (std::strncmp(name_of(i), cursor_name.c_str(), cursor_name.size()) == 0) {
         return put_cursor_on(p, i);
       }
     }
     const std::string& following = p.loop.following_entry_name;
-    for (int i = 0; i <= s.last_index; ++i) {
+    for (int i = 0; i <= s.last_index(); ++i) {
       if (!following.empty() && following == name_of(i)) return put_cursor_on(p, i);
     }
-    put_cursor_on(p, s.last_index);
+    put_cursor_on(p, s.last_index());
   }
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr size_t SEARCH_TEXT_MAX = 79;  // the search text has an 80-byte buffer
 constexpr uint16_t SEARCH_ALL = 0x37;   // read-only, hidden, system, directory, archive
-constexpr size_t NAME_BLOCK_CHARS = 12;
 
 // "ファイルが見つかりません。"
 constexpr const char* NOT_FOUND_MESSAGE =
@@ -85,47 +84,36 @@ int search_directory(Program& p, const std::string& directory, RecordFilter filt
   return static_cast<int>(records.size());
 }
 
+// Adds entries to the store until it is full or a name block cannot be had; each of those
+// ends the reading with its message once.
 class StoreFiller {
  public:
   explicit StoreFiller(Program& p) : p_(p) {}
 
-  // False once reading has to stop: the store is full or no name block could be had.
+  // False once reading has to stop.
   bool add(int16_t state, const FindRecord& r, const std::string& name) {
     if (stopped_) return false;
-    if (count_ >= ENTRY_CAPACITY) {
-      show_capacity_exceeded(p_);
-      stopped_ = true;
-      return false;
+    const EntryFields fields{state, dos::record_attr(r.data()), dos::record_time(r.data()),
+                             dos::record_date(r.data()), dos::record_size(r.data())};
+    switch (p_.store.add(fields, name)) {
+      case EntryStore::AddResult::ADDED:
+        return true;
+      case EntryStore::AddResult::FULL:
+        show_capacity_exceeded(p_);
+        break;
+      case EntryStore::AddResult::NO_MEMORY:
+        // Without its name an entry cannot be shown or acted on: keep what was read, say so.
+        show_heap_failure(p_);
+        break;
     }
-    void* block = nullptr;
-    if (dos::allocate_memory(p_.dos, 1, block) != dos::OK || block == nullptr) {
-      // Without its name an entry cannot be shown or acted on: keep what was read, say so.
-      show_heap_failure(p_);
-      stopped_ = true;
-      return false;
-    }
-    char* text = static_cast<char*>(block);
-    const size_t n = std::min(name.size(), NAME_BLOCK_CHARS);
-    std::memcpy(text, name.data(), n);
-    text[n] = '\0';
-    EntryStore& s = p_.store;
-    s.entry_state[count_] = state;
-    s.entry_name[count_] = text;
-    s.entry_attr[count_] = dos::record_attr(r.data());
-    s.entry_time[count_] = dos::record_time(r.data());
-    s.entry_date[count_] = dos::record_date(r.data());
-    s.entry_size[count_] = dos::record_size(r.data());
-    s.last_index = static_cast<int16_t>(count_);
-    ++count_;
-    return true;
+    stopped_ = true;
+    return false;
   }
   bool stopped() const { return stopped_; }
-  int room() const { return ENTRY_CAPACITY - count_; }
-  int last_index() const { return count_ - 1; }
+  int room() const { return ENTRY_CAPACITY - p_.store.count(); }
 
  private:
   Program& p_;
-  int count_ = 0;
   bool stopped_ = false;
 };
 
@@ -155,10 +143,8 @@ int read_directory(Program& p, std::string& listing_path) {
   const std::string& dir = p.loop.list_dir;
   std::string label;
   const bool remote = query_volume(p, dir, label) != DRIVE_LOCAL;
-  store.volume_label.fill('\0');
-  std::memcpy(store.volume_label.data(), label.data(),
-              std::min(label.size(), store.volume_label.size() - 1));
-  store.last_index = -1;
+  store.set_volume_label(label);
+  store.release();
 
   StoreFiller filler(p);
   std::vector<FindRecord> records;
@@ -192,17 +178,11 @@ int read_directory(Program& p, std::string& listing_path) {
       }
     }
   }
-  return filler.last_index();
+  return store.last_index();
 }
 
 void release_entries(Program& p) {
-  EntryStore& store = p.store;
-  for (int i = 0; i <= store.last_index && i < ENTRY_CAPACITY; ++i) {
-    if (store.entry_name[i] != nullptr) {
-      dos::free_memory(p.dos, store.entry_name[i]);
-      store.entry_name[i] = nullptr;
-    }
-  }
+  p.store.release();
 }
 
 std::string split_path_pattern(std::string& path) {

@@ -83,17 +83,16 @@ Stamp stamp_of(uint16_t date, uint16_t time) {
 }
 
 bool is_entry(const Program& p, int index) {
-  return index >= 0 && index <= p.store.last_index && index < ENTRY_CAPACITY;
+  return index >= 0 && index <= p.store.last_index() && index < ENTRY_CAPACITY;
 }
 
 const char* stored_name(const Program& p, int index) {
-  const char* name = p.store.entry_name[index];
-  return name ? name : "";
+  return p.store.name(index);
 }
 
 // An asterisk for a program file, a slash for a directory, else a blank.
 char type_mark(const Program& p, int index) {
-  if (p.store.entry_state[index] == ENTRY_DIR) return '/';
+  if (p.store.state(index) == ENTRY_DIR) return '/';
   const char* name = stored_name(p, index);
   if (strnlen(name, 12) < 12) return ' ';
   static constexpr const char* PROGRAMS[] = {"EXE", "COM", "BAT", "exe", "com", "bat"};
@@ -149,7 +148,7 @@ void draw_page(Program& p) {
   draw_page_counter(p);
   for (int s = 0; s < v.entries_per_page; ++s) {
     const int index = v.current_page * v.entries_per_page + s;
-    if (index > p.store.last_index) {
+    if (index > p.store.last_index()) {
       put_cell(p, s, v.blank_cell, ATTR_WHITE);
     } else {
       draw_entry(p, index);
@@ -160,7 +159,7 @@ void draw_page(Program& p) {
 void draw_entry(Program& p, int index) {
   const int slot = slot_of(p, index);
   if (!is_entry(p, index) || slot < 0) return;
-  switch (p.store.entry_state[index]) {
+  switch (p.store.state(index)) {
     case ENTRY_UNMARKED:
       put_cell(p, slot, cell_text(p, index), ATTR_WHITE);
       break;
@@ -180,7 +179,7 @@ void draw_entry(Program& p, int index) {
 void draw_cursor_entry(Program& p, int index) {
   const int slot = slot_of(p, index);
   if (!is_entry(p, index) || slot < 0) return;
-  const int16_t state = p.store.entry_state[index];
+  const int16_t state = p.store.state(index);
   const TextAttr attr =
       state == ENTRY_MARKED || state == ENTRY_DIR ? ATTR_WHITE_REVERSE : ATTR_YELLOW_REVERSE;
   put_cell(p, slot, cell_text(p, index), attr);
@@ -189,19 +188,19 @@ void draw_cursor_entry(Program& p, int index) {
 std::string format_entry_line(Program& p, int index) {
   if (!is_entry(p, index)) return std::string(LINE_WIDTH, ' ');
   const EntryStore& s = p.store;
-  const bool dir = s.entry_state[index] == ENTRY_DIR;
-  const Stamp t = stamp_of(s.entry_date[index], s.entry_time[index]);
+  const bool dir = s.state(index) == ENTRY_DIR;
+  const Stamp t = stamp_of(s.date(index), s.time(index));
   const char mark = type_mark(p, index);
   char line[128];
   if (!p.settings.kilobyte_sizes) {
-    const std::string size = dir ? "" : fitted_figure(s.entry_size[index], 0, false, 11);
+    const std::string size = dir ? "" : fitted_figure(s.size(index), 0, false, 11);
     std::snprintf(line, sizeof line, "%-12s%c%11s %02u-%02u-%02u %02u:%02u", stored_name(p, index),
                   mark, size.c_str(), t.year, t.month, t.day, t.hour, t.minute);
   } else {
-    const std::string size = dir ? "" : fitted_figure(s.entry_size[index], 1, false, 7);
+    const std::string size = dir ? "" : fitted_figure(s.size(index), 1, false, 7);
     std::snprintf(line, sizeof line, "%-12s%c%7s %5s %02u%02u%02u %02u:%02u", stored_name(p, index),
-                  mark, size.c_str(), attribute_text(s.entry_attr[index]).c_str(), t.year, t.month,
-                  t.day, t.hour, t.minute);
+                  mark, size.c_str(), attribute_text(s.attr(index)).c_str(), t.year, t.month, t.day,
+                  t.hour, t.minute);
   }
   return fit_width(line, LINE_WIDTH);
 }
@@ -209,24 +208,24 @@ std::string format_entry_line(Program& p, int index) {
 void draw_entry_details(Program& p, int index) {
   if (!is_entry(p, index)) return;
   const EntryStore& s = p.store;
-  const bool dir = s.entry_state[index] == ENTRY_DIR;
-  const Stamp t = stamp_of(s.entry_date[index], s.entry_time[index]);
+  const bool dir = s.state(index) == ENTRY_DIR;
+  const Stamp t = stamp_of(s.date(index), s.time(index));
   std::string size;
   if (dir) {
     size = "  < dir >  ";
   } else {
-    size = fitted_figure(s.entry_size[index], p.settings.kilobyte_sizes ? 1 : 0, true, 11);
+    size = fitted_figure(s.size(index), p.settings.kilobyte_sizes ? 1 : 0, true, 11);
   }
   char line[128];
   std::snprintf(line, sizeof line, "%s %s %02u-%02u-%02u %02u:%02u %-12s%c",
-                attribute_text(s.entry_attr[index]).c_str(), size.c_str(), t.year, t.month, t.day,
-                t.hour, t.minute, stored_name(p, index), type_mark(p, index));
+                attribute_text(s.attr(index)).c_str(), size.c_str(), t.year, t.month, t.day, t.hour,
+                t.minute, stored_name(p, index), type_mark(p, index));
   put_text_at(p, 34, 2, fit_width(line, DETAIL_WIDTH), ATTR_WHITE_UNDERLINE);
 }
 
 void draw_page_counter(Program& p) {
   char text[64];
-  std::snprintf(text, sizeof text, "%3d Files Page %2d/%2d", p.store.last_index + 1,
+  std::snprintf(text, sizeof text, "%3d Files Page %2d/%2d", p.store.last_index() + 1,
                 p.view.current_page + 1, p.view.last_page + 1);
   put_text_at(p, 60, 1, fit_width(text, 20), ATTR_WHITE_UNDERLINE);
 }
@@ -252,9 +251,7 @@ void draw_free_space(Program& p) {
 }
 
 void draw_volume_label(Program& p) {
-  const auto& label = p.store.volume_label;
-  const std::string text(label.data(), strnlen(label.data(), label.size()));
-  put_text_at(p, 16, 0, fold_name_case(p, text), ATTR_WHITE_UNDERLINE);
+  put_text_at(p, 16, 0, fold_name_case(p, p.store.volume_label()), ATTR_WHITE_UNDERLINE);
 }
 
 void draw_sort_label(Program& p) {

@@ -83,11 +83,11 @@ bool is_parent(const char* name) {
 void sort_group(Program& p, bool directories, Comparator comparator) {
   EntryStore& s = p.store;
   auto member = [&](int i) {
-    const bool dir = s.entry_state[i] == ENTRY_DIR;
-    return directories ? dir && !is_parent(s.entry_name[i]) : !dir;
+    const bool dir = s.is_directory(i);
+    return directories ? dir && !is_parent(s.name(i)) : !dir;
   };
   int count = 0;
-  for (int i = 0; i <= s.last_index; ++i) count += member(i);
+  for (int i = 0; i <= s.last_index(); ++i) count += member(i);
   if (count < 2) return;
 
   auto** records = static_cast<SortRecord**>(dos::heap_alloc(p.dos, sizeof(SortRecord*) * count));
@@ -96,7 +96,7 @@ void sort_group(Program& p, bool directories, Comparator comparator) {
     return;
   }
   int made = 0;
-  for (int i = 0; i <= s.last_index; ++i) {
+  for (int i = 0; i <= s.last_index(); ++i) {
     if (!member(i)) continue;
     void* memory = dos::heap_alloc(p.dos, sizeof(SortRecord));
     if (memory == nullptr) {
@@ -106,28 +106,24 @@ void sort_group(Program& p, bool directories, Comparator comparator) {
       return;
     }
     auto* r = new (memory) SortRecord{};
-    r->time = s.entry_time[i];
-    r->date = s.entry_date[i];
-    r->size = s.entry_size[i];
-    std::strncpy(r->name, s.entry_name[i] ? s.entry_name[i] : "", sizeof r->name - 1);
-    r->attr = s.entry_attr[i];
-    r->state = s.entry_state[i];
+    r->time = s.time(i);
+    r->date = s.date(i);
+    r->size = s.size(i);
+    std::strncpy(r->name, s.name(i), sizeof r->name - 1);
+    r->attr = s.attr(i);
+    r->state = s.state(i);
     records[made++] = r;
   }
   std::sort(records, records + count, [comparator](const SortRecord* a, const SortRecord* b) {
     return comparator(*a, *b) < 0;
   });
   int next = 0;
-  for (int i = 0; i <= s.last_index; ++i) {
+  for (int i = 0; i <= s.last_index(); ++i) {
     if (!member(i)) continue;
     const SortRecord* r = records[next++];
-    s.entry_time[i] = r->time;
-    s.entry_date[i] = r->date;
-    s.entry_size[i] = r->size;
-    s.entry_attr[i] = r->attr;
-    s.entry_state[i] = r->state;
     // The name goes into the block the entry already has; the blocks stay at their index.
-    if (s.entry_name[i]) std::memcpy(s.entry_name[i], r->name, strnlen(r->name, 12) + 1);
+    s.rewrite(i, {r->state, r->attr, r->time, r->date, r->size},
+              std::string_view(r->name, strnlen(r->name, sizeof r->name)));
   }
   for (int k = 0; k < count; ++k) dos::heap_free(p.dos, records[k]);
   dos::heap_free(p.dos, records);

@@ -127,8 +127,8 @@ TEST(MainLoop, QuitConfirmationAnswers) {
     f.answer(key);
     if (!leaves) {
       f.host.then([&](const pc98::Machine& m) {
-        stayed = pc98::row_text(m.vram, 24) == GUIDE &&
-                 f.program->store.entry_state[0] == kavri::ENTRY_MARKED;
+        stayed =
+            pc98::row_text(m.vram, 24) == GUIDE && f.program->store.state(0) == kavri::ENTRY_MARKED;
       });
       f.host.type("\x1b");
       f.answer("\x1b");
@@ -263,7 +263,7 @@ TEST(MainLoop, EnteringDirectoriesAndMarkingWithReturn) {
   std::vector<std::string> seen;
   auto where = [&](const pc98::Machine&) {
     seen.push_back(p.loop.list_dir + " " + std::to_string(p.view.cursor_index) + " " +
-                   p.store.entry_name[p.view.cursor_index]);
+                   p.store.name(p.view.cursor_index));
   };
   // Sorted by name: one, two, then x.txt and y.txt.
   f.host.type(" ");  // space on a directory: the cursor moves, nothing is marked
@@ -299,7 +299,7 @@ TEST(MainLoop, DirectoryNameEndingInTrailByte5C) {
     if (enter) f.host.type("\r");
     f.host.then([&](const pc98::Machine&) {
       listed = p.loop.list_dir + p.loop.list_mask;
-      if (p.store.last_index == 1) first_file = p.store.entry_name[1];
+      if (p.store.last_index() == 1) first_file = p.store.name(1);
     });
     f.host.type("\x1b");
     EXPECT_EQ(f.run(enter ? std::vector<std::string>{} : std::vector<std::string>{table}), 0);
@@ -388,11 +388,11 @@ TEST(MainLoop, ChangeDirectoryRefreshAndPathWithAndWithoutEntries) {
     std::string prompt;
     f.host.key(pc98::KeyKind::HOME_CLR);  // CLR
     f.host.then([&](const pc98::Machine&) {
-      entries_before = p.store.last_index;
+      entries_before = p.store.last_index();
       f.tree.file(c.drive == 0 ? "sub/b.txt" : "empty/b.txt");
     });
     f.host.key(pc98::KeyKind::HELP);
-    f.host.then([&](const pc98::Machine&) { entries_after = p.store.last_index; });
+    f.host.then([&](const pc98::Machine&) { entries_after = p.store.last_index(); });
     f.host.type("p");
     f.host.then([&](const pc98::Machine& m) { prompt = pc98::row_text(m.vram, 24); });
     f.host.type("\r\x1b");  // nothing typed: the listing stays

@@ -167,9 +167,9 @@ TEST(Frame, ConfirmQuitChoices) {
     ProgramFixture f("", c.redirected);
     kavri::Program& p = start(f);
     p.settings.quit_confirmation = c.confirmation;
-    p.store.last_index = 1;
-    p.store.entry_state[0] = kavri::ENTRY_UNMARKED;
-    p.store.entry_state[1] = c.marked ? kavri::ENTRY_MARKED : kavri::ENTRY_UNMARKED;
+    p.store.release();
+    p.store.add({kavri::ENTRY_UNMARKED}, "a");
+    p.store.add({c.marked ? kavri::ENTRY_MARKED : kavri::ENTRY_UNMARKED}, "b");
     kavri::draw_guide_line(p);
     std::string row;
     if (!c.answer.empty()) {

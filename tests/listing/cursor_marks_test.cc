@@ -127,32 +127,31 @@ TEST(Marks, DirectoriesAreNeverMarked) {
   f.fill({{"..", ENTRY_DIR}, {"sub", ENTRY_DIR}, {"a           ", ENTRY_UNMARKED, 10}});
   kavri::toggle_mark(f.p());
   kavri::set_all_marks(f.p(), true);
-  EXPECT_EQ(f.p().store.entry_state[0], ENTRY_DIR);
-  EXPECT_EQ(f.p().store.entry_state[1], ENTRY_DIR);
-  EXPECT_EQ(f.p().store.entry_state[2], ENTRY_MARKED);
+  EXPECT_EQ(f.p().store.state(0), ENTRY_DIR);
+  EXPECT_EQ(f.p().store.state(1), ENTRY_DIR);
+  EXPECT_EQ(f.p().store.state(2), ENTRY_MARKED);
   kavri::reverse_marks(f.p());
-  EXPECT_EQ(f.p().store.entry_state[0], ENTRY_DIR);
-  EXPECT_EQ(f.p().store.entry_state[2], ENTRY_UNMARKED);
+  EXPECT_EQ(f.p().store.state(0), ENTRY_DIR);
+  EXPECT_EQ(f.p().store.state(2), ENTRY_UNMARKED);
   EXPECT_FALSE(kavri::any_marked(f.p()));
   EXPECT_EQ(f.p().store.marked_sum, 0u);
 }
 
 TEST(Marks, ReverseTwiceRestoresMarksAndSumOverPages) {
   ListingFixture f;
-  f.fill_files(230);
-  for (int i = 0; i < 230; ++i) f.p().store.entry_size[i] = static_cast<uint32_t>(i * 700);
-  for (int i : {0, 5, 99, 100, 229}) f.p().store.entry_state[i] = ENTRY_MARKED;
+  f.fill_files(230, [](int i) { return static_cast<uint32_t>(i * 700); });
+  for (int i : {0, 5, 99, 100, 229}) f.p().store.set_state(i, ENTRY_MARKED);
   kavri::recompute_marked_sum(f.p());
-  const auto states = f.p().store.entry_state;
+  const auto states = f.states();
   const uint64_t sum = f.p().store.marked_sum;
   f.p().view.current_page = 1;
   f.p().view.cursor_index = 150;
   kavri::reverse_marks(f.p());
-  EXPECT_EQ(f.p().store.entry_state[1], ENTRY_MARKED);
-  EXPECT_EQ(f.p().store.entry_state[5], ENTRY_UNMARKED);
+  EXPECT_EQ(f.p().store.state(1), ENTRY_MARKED);
+  EXPECT_EQ(f.p().store.state(5), ENTRY_UNMARKED);
   EXPECT_NE(f.p().store.marked_sum, sum);
   kavri::reverse_marks(f.p());
-  EXPECT_EQ(f.p().store.entry_state, states);
+  EXPECT_EQ(f.states(), states);
   EXPECT_EQ(f.p().store.marked_sum, sum);
   // The page shown before is shown again, with the cursor.
   EXPECT_EQ(f.p().view.current_page, 1);
@@ -174,8 +173,7 @@ TEST(Marks, MarkAllAndUnmarkAll) {
 
 TEST(Marks, TotalsBeyondFourGigabytesDoNotWrap) {
   ListingFixture f;
-  f.fill_files(500);
-  for (int i = 0; i < 500; ++i) f.p().store.entry_size[i] = 4'294'967'295u;
+  f.fill_files(500, [](int) { return 4'294'967'295u; });
   kavri::set_all_marks(f.p(), true);
   EXPECT_EQ(f.p().store.marked_sum, 500ull * 4'294'967'296ull);
   // 2,147,483,648,000 bytes do not fit eleven columns; the field keeps its width.
@@ -229,11 +227,11 @@ TEST(PlaceCursorAfterRead, TheCursorStaysOnItsEntryAcrossASort) {
           {"b           ", ENTRY_UNMARKED, 9}});
   f.p().view.cursor_index = 0;  // on c
   for (int mode : {kavri::SORT_NAME, kavri::SORT_SIZE, kavri::SORT_NONE}) {
-    f.p().loop.cursor_name = f.p().store.entry_name[f.p().view.cursor_index];
+    f.p().loop.cursor_name = f.p().store.name(f.p().view.cursor_index);
     f.p().settings.sort_order = mode;
     kavri::sort_entries(f.p());
     kavri::place_cursor_after_read(f.p());
-    EXPECT_STREQ(f.p().store.entry_name[f.p().view.cursor_index], "c           ") << mode;
+    EXPECT_STREQ(f.p().store.name(f.p().view.cursor_index), "c           ") << mode;
   }
   EXPECT_EQ(f.p().view.cursor_index, 1);  // size order kept: a, c, b
 }

@@ -36,13 +36,13 @@ TEST(ReadDirectory, RootHasNoDotEntriesAndASubdirectoryStartsWithParent) {
   EXPECT_TRUE(has(root, "readme      "));
   EXPECT_TRUE(has(root, "a       .b  "));
   EXPECT_FALSE(has(root, "..") || has(root, "."));
-  EXPECT_EQ(f.p().store.entry_state[0], ENTRY_DIR);
-  EXPECT_EQ(f.p().store.entry_state[1], ENTRY_UNMARKED);
+  EXPECT_EQ(f.p().store.state(0), ENTRY_DIR);
+  EXPECT_EQ(f.p().store.state(1), ENTRY_UNMARKED);
 
   ASSERT_EQ(f.read("A:\\SUB\\"), 1);
   EXPECT_EQ(f.names(), (Names{"..", "inner   .txt"}));
-  EXPECT_EQ(f.p().store.entry_state[0], ENTRY_DIR);
-  EXPECT_EQ(f.p().store.entry_size[1], 1u);
+  EXPECT_EQ(f.p().store.state(0), ENTRY_DIR);
+  EXPECT_EQ(f.p().store.size(1), 1u);
 }
 
 TEST(ReadDirectory, PatternRestrictsFilesOnly) {
@@ -87,11 +87,11 @@ TEST(ReadDirectory, HiddenAndSystemFilesAreListedButNotTheLabel) {
   ASSERT_EQ(mkfifo(f.tree.path("pipe").c_str(), 0600), 0);
   ASSERT_EQ(f.read("A:\\"), 1);
   uint8_t attrs = 0;
-  for (int i = 0; i <= 1; ++i) attrs |= f.p().store.entry_attr[i];
+  for (int i = 0; i <= 1; ++i) attrs |= f.p().store.attr(i);
   EXPECT_TRUE(attrs & 0x02);  // hidden
   EXPECT_TRUE(attrs & 0x04);  // system
   EXPECT_FALSE(has(f.names(), "disk        "));
-  EXPECT_STREQ(f.p().store.volume_label.data(), "DISK");
+  EXPECT_STREQ(std::string(f.p().store.volume_label()).c_str(), "DISK");
 }
 
 TEST(ReadDirectory, VolumeLabels) {
@@ -104,7 +104,7 @@ TEST(ReadDirectory, VolumeLabels) {
     f.options.kavmount += c.mount_option;
     f.tree.file("a");
     f.read("A:\\");
-    EXPECT_STREQ(f.p().store.volume_label.data(), c.label);
+    EXPECT_STREQ(std::string(f.p().store.volume_label()).c_str(), c.label);
     kavri::draw_volume_label(f.p());
     EXPECT_EQ(f.cells(16, 0, std::strlen(c.label)), kavri::fold_name_case(f.p(), c.label));
   }
@@ -124,7 +124,7 @@ TEST(ReadDirectory, SixHundredFilesGiveFiveHundredEntriesAfterTheMessage) {
       << message_row;
   EXPECT_TRUE(f.host.script_done());
   EXPECT_EQ(f.names()[0], "d1");
-  EXPECT_EQ(f.p().store.entry_state[499], ENTRY_UNMARKED);
+  EXPECT_EQ(f.p().store.state(499), ENTRY_UNMARKED);
 }
 
 TEST(ReadDirectory, ExactlyFullNeedsNoMessage) {
@@ -150,7 +150,7 @@ TEST(ReadDirectory, NothingFound) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(f.read(c.dir, c.mask), -1) << c.dir << c.mask;
-    EXPECT_EQ(f.p().store.last_index, -1);
+    EXPECT_EQ(f.p().store.last_index(), -1);
   }
   kavri::show_not_found(f.p());
   // "ファイルが見つかりません。"
@@ -163,8 +163,7 @@ TEST(ReadDirectory, UnreadableDirectoryGivesAnEmptyListing) {
   f.tree.file("locked/in");
   chmod(f.tree.path("locked").c_str(), 0);
   EXPECT_LE(f.read("A:\\LOCKED\\"), 0);
-  for (int i = 0; i <= f.p().store.last_index; ++i)
-    EXPECT_EQ(f.p().store.entry_state[i], ENTRY_DIR);
+  for (int i = 0; i <= f.p().store.last_index(); ++i) EXPECT_EQ(f.p().store.state(i), ENTRY_DIR);
 }
 
 TEST(ReadDirectory, HostNamesThatAreNotShortNamesGetAliases) {
@@ -219,7 +218,7 @@ TEST(ReadDirectory, NoNameBlockStopsReadingWithTheHeapMessage) {
   EXPECT_EQ(f.read("A:\\"), 2);
   EXPECT_TRUE(f.host.script_done());
   EXPECT_EQ(message.substr(0, 7), " \x83\x71\x81\x5b\x83\x76") << message;
-  for (int i = 0; i <= 2; ++i) EXPECT_NE(f.p().store.entry_name[i], nullptr);
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"f0          ", "f1          ", "f2          "}));
 }
 
 }  // namespace
@@ -269,7 +268,7 @@ TEST(ReadDirectory, NetworkDriveWithoutParentGetsASyntheticOne) {
   // On a local drive the search's own ".." is taken.
   ASSERT_EQ(f.read("A:\\DIR\\"), 1);
   EXPECT_EQ(f.names(), (Names{"..", "z           "}));
-  EXPECT_NE(f.p().store.entry_date[0], 0);
+  EXPECT_NE(f.p().store.date(0), 0);
 }
 
 TEST(ReadDirectory, DirectoryThatChangesOrVanishesBetweenReads) {

@@ -219,7 +219,7 @@ TEST(ListingDisplay, LayoutSwitchKeepsTheCursorEntry) {
   // The layout key, as the main loop performs it.
   p.settings.detail_layout = true;
   kavri::set_listing_mode(p);
-  p.view.last_page = static_cast<int16_t>(p.store.last_index / p.view.entries_per_page);
+  p.view.last_page = static_cast<int16_t>(p.store.last_index() / p.view.entries_per_page);
   p.view.current_page = static_cast<int16_t>(p.view.cursor_index / p.view.entries_per_page);
   kavri::draw_page(p);
   kavri::draw_cursor_entry(p, p.view.cursor_index);

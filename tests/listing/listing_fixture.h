@@ -35,10 +35,6 @@ struct Entry {
 
 struct ListingFixture : testing_support::ProgramFixture {
   explicit ListingFixture(const std::string& extra_mounts = "") : ProgramFixture(extra_mounts) {}
-  ~ListingFixture() {
-    if (program) kavri::release_entries(*program);
-  }
-
   kavri::Program& p() {
     if (!program) {
       start();
@@ -53,37 +49,38 @@ struct ListingFixture : testing_support::ProgramFixture {
   // Replaces the store with entries, as if they had been read.
   void fill(const std::vector<Entry>& entries) {
     kavri::Program& pr = p();
-    kavri::release_entries(pr);
-    pr.store.last_index = -1;
+    pr.store.release();
     for (const Entry& e : entries) {
-      const int i = ++pr.store.last_index;
-      void* block = nullptr;
-      if (dos::allocate_memory(pr.dos, 1, block) != dos::OK) throw std::runtime_error("arena");
-      std::memcpy(block, e.name.c_str(), std::min<size_t>(e.name.size(), 12) + 1);
-      pr.store.entry_name[i] = static_cast<char*>(block);
-      pr.store.entry_state[i] = e.state;
-      pr.store.entry_size[i] = e.size;
-      pr.store.entry_date[i] = e.date;
-      pr.store.entry_time[i] = e.time;
-      pr.store.entry_attr[i] =
+      const auto attr =
           static_cast<uint8_t>(e.attr >= 0 ? e.attr : (e.state == kavri::ENTRY_DIR ? 0x10 : 0x20));
+      if (pr.store.add({e.state, attr, e.time, e.date, e.size}, e.name) !=
+          kavri::EntryStore::AddResult::ADDED) {
+        throw std::runtime_error("the store took no more entries");
+      }
     }
     pr.view.cursor_index = 0;
     pr.view.current_page = 0;
-    pr.view.last_page = static_cast<int16_t>(std::max(0, static_cast<int>(pr.store.last_index)) /
+    pr.view.last_page = static_cast<int16_t>(std::max(0, static_cast<int>(pr.store.last_index())) /
                                              pr.view.entries_per_page);
     pr.store.marked_sum = 0;
   }
 
-  // n files named f000 ... as stored names.
-  void fill_files(int n) {
+  // n files named f000 ... as stored names, file i of size(i) bytes.
+  void fill_files(int n, uint32_t (*size)(int) = nullptr) {
     std::vector<Entry> entries;
     for (int i = 0; i < n; ++i) {
       std::string name = "f" + std::to_string(1000 + i).substr(1);
       name.resize(12, ' ');
-      entries.push_back({name});
+      entries.push_back({name, kavri::ENTRY_UNMARKED, size ? size(i) : 0});
     }
     fill(entries);
+  }
+
+  // The state of every entry, in order.
+  std::vector<int16_t> states() {
+    std::vector<int16_t> out;
+    for (int i = 0; i < p().store.count(); ++i) out.push_back(p().store.state(i));
+    return out;
   }
 
   // The read sequence of the main loop for a directory (ending with a backslash) and mask.
@@ -102,7 +99,7 @@ struct ListingFixture : testing_support::ProgramFixture {
 
   std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (int i = 0; i <= p().store.last_index; ++i) out.push_back(p().store.entry_name[i]);
+    for (int i = 0; i < p().store.count(); ++i) out.push_back(p().store.name(i));
     return out;
   }
 

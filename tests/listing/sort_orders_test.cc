@@ -84,7 +84,7 @@ TEST(SortEntries, FilesStayBehindDirectoriesAndKeepTheirMarks) {
   ListingFixture f;
   f.fill({dir(".."), file("c           ", 3000), dir("sub"), file("a           ", 1),
           file("b           ", 2000)});
-  f.p().store.entry_state[1] = ENTRY_MARKED;  // c, 3000 bytes
+  f.p().store.set_state(1, ENTRY_MARKED);  // c, 3000 bytes
   kavri::recompute_marked_sum(f.p());
   const uint64_t sum = f.p().store.marked_sum;
   f.p().settings.sort_order = kavri::SORT_SIZE;
@@ -92,10 +92,10 @@ TEST(SortEntries, FilesStayBehindDirectoriesAndKeepTheirMarks) {
   // The positions of files stay file positions: 1, 3 and 4.
   EXPECT_EQ(f.names(), (std::vector<std::string>{"..", "a           ", "sub", "b           ",
                                                  "c           "}));
-  EXPECT_EQ(f.p().store.entry_state[4], ENTRY_MARKED);
-  EXPECT_EQ(f.p().store.entry_size[4], 3000u);
-  EXPECT_EQ(f.p().store.entry_state[1], ENTRY_UNMARKED);
-  EXPECT_EQ(f.p().store.entry_state[2], ENTRY_DIR);
+  EXPECT_EQ(f.p().store.state(4), ENTRY_MARKED);
+  EXPECT_EQ(f.p().store.size(4), 3000u);
+  EXPECT_EQ(f.p().store.state(1), ENTRY_UNMARKED);
+  EXPECT_EQ(f.p().store.state(2), ENTRY_DIR);
   kavri::recompute_marked_sum(f.p());
   EXPECT_EQ(f.p().store.marked_sum, sum);
 }
