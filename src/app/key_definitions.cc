@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/dos_text_file.h"
+#include "core/dos_text_file.h"
 #include "listing/entry_names.h"
 #include "platform/pc98/console_driver.h"
 #include "text/sjis.h"

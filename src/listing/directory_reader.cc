@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "console/frame.h"
 #include "console/screen_writer.h"
+#include "core/dos_resources.h"
 #include "listing/entry_names.h"
 #include "listing/path_scan.h"
 #include "platform/dos/dos.h"
@@ -52,12 +52,13 @@ int search_directory(Program& p, const std::string& directory, RecordFilter filt
   // some other directory.
   if (search.size() > SEARCH_TEXT_MAX) return -1;
 
-  void* memory = dos::heap_alloc(p.dos, dos::SEARCH_BLOCK_SIZE + 1);
+  // The search block and a status byte after it, on the small heap.
+  HeapBlock memory(p.dos, dos::SEARCH_BLOCK_SIZE + 1);
   if (!memory) return -1;
-  auto* block = new (memory) dos::SearchBlock{};
-  uint8_t& status = static_cast<uint8_t*>(memory)[dos::SEARCH_BLOCK_SIZE];
-  dos::SearchBlock* previous = dos::get_dta(p.dos);
-  dos::set_dta(p.dos, block);
+  std::memset(memory.get(), 0, dos::SEARCH_BLOCK_SIZE + 1);
+  auto* block = memory.as<dos::SearchBlock>();
+  uint8_t& status = memory.as<uint8_t>()[dos::SEARCH_BLOCK_SIZE];
+  const SearchAreaScope area(p.dos, block);
 
   const int first = dos::find_first(p.dos, search, SEARCH_ALL);
   status = first == 0 ? 0 : 1;
@@ -70,11 +71,6 @@ int search_directory(Program& p, const std::string& directory, RecordFilter filt
     if (filter && !filter(record)) continue;
     records.push_back(record);
   }
-  // Later searches must not write into the freed block.
-  dos::set_dta(p.dos, previous);
-  block->~array();
-  dos::heap_free(p.dos, memory);
-
   if (!found) return -1;
   if (comparator) {
     std::sort(
@@ -214,8 +210,7 @@ DriveKind query_volume(Program& p, const std::string& path, std::string& label) 
   const DriveBehind behind = drive_behind(p, path);
 
   dos::SearchBlock block{};
-  dos::SearchBlock* previous = dos::get_dta(p.dos);
-  dos::set_dta(p.dos, &block);
+  const SearchAreaScope area(p.dos, &block);
 
   std::string label_search;
   if (behind.kind != DRIVE_REDIRECTED) {
@@ -250,7 +245,6 @@ DriveKind query_volume(Program& p, const std::string& path, std::string& label) 
       label += found[i];
     }
   }
-  dos::set_dta(p.dos, previous);
   return behind.kind;
 }
 

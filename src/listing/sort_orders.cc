@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <vector>
 
 #include "console/frame.h"
+#include "core/dos_resources.h"
 #include "platform/dos/dos.h"
 
 namespace kavri {
@@ -90,29 +91,32 @@ void sort_group(Program& p, bool directories, Comparator comparator) {
   for (int i = 0; i <= s.last_index(); ++i) count += member(i);
   if (count < 2) return;
 
-  auto** records = static_cast<SortRecord**>(dos::heap_alloc(p.dos, sizeof(SortRecord*) * count));
-  if (records == nullptr) {
+  // The pointer table and one working record per member, each on the small heap; every
+  // block goes back when the group is done, also when the heap runs out half way.
+  HeapBlock table(p.dos, sizeof(SortRecord*) * count);
+  if (!table) {
     show_heap_failure(p);
     return;
   }
-  int made = 0;
+  auto** records = table.as<SortRecord*>();
+  std::vector<HeapBlock> blocks;
+  blocks.reserve(static_cast<size_t>(count));
   for (int i = 0; i <= s.last_index(); ++i) {
     if (!member(i)) continue;
-    void* memory = dos::heap_alloc(p.dos, sizeof(SortRecord));
-    if (memory == nullptr) {
-      for (int k = 0; k < made; ++k) dos::heap_free(p.dos, records[k]);
-      dos::heap_free(p.dos, records);
+    HeapBlock& block = blocks.emplace_back(p.dos, sizeof(SortRecord));
+    if (!block) {
       show_heap_failure(p);
       return;
     }
-    auto* r = new (memory) SortRecord{};
+    auto* r = block.as<SortRecord>();
+    std::memset(r, 0, sizeof *r);
     r->time = s.time(i);
     r->date = s.date(i);
     r->size = s.size(i);
     std::strncpy(r->name, s.name(i), sizeof r->name - 1);
     r->attr = s.attr(i);
     r->state = s.state(i);
-    records[made++] = r;
+    records[blocks.size() - 1] = r;
   }
   std::sort(records, records + count, [comparator](const SortRecord* a, const SortRecord* b) {
     return comparator(*a, *b) < 0;
@@ -125,8 +129,6 @@ void sort_group(Program& p, bool directories, Comparator comparator) {
     s.rewrite(i, {r->state, r->attr, r->time, r->date, r->size},
               std::string_view(r->name, strnlen(r->name, sizeof r->name)));
   }
-  for (int k = 0; k < count; ++k) dos::heap_free(p.dos, records[k]);
-  dos::heap_free(p.dos, records);
 }
 
 }  // namespace

@@ -100,20 +100,27 @@ TEST(SortEntries, FilesStayBehindDirectoriesAndKeepTheirMarks) {
   EXPECT_EQ(f.p().store.marked_sum, sum);
 }
 
+// The heap runs out before the pointer table, or after one of the two working records: the
+// group keeps its order, the message shows, and every block taken is given back.
 TEST(SortEntries, HeapFailureLeavesTheGroupAsItWas) {
-  ListingFixture f;
-  f.options.heap_bytes = 0;
-  f.fill({file("b           "), file("a           ")});
-  std::string message;
-  f.p();
-  f.host.then([&](const pc98::Machine& m) { message = pc98::row_text(m.vram, 24); });
-  f.host.type("x");  // for the key wait of the heap-failure message
-  f.p().settings.sort_order = kavri::SORT_NAME;
-  kavri::sort_entries(f.p());
-  EXPECT_EQ(f.names(), (std::vector<std::string>{"b           ", "a           "}));
-  EXPECT_TRUE(f.host.script_done());
-  // " ヒープ領域が確保できませんでした。..."
-  EXPECT_EQ(message.substr(0, 7), " \x83\x71\x81\x5b\x83\x76") << message;
+  for (size_t heap : {size_t{0}, 2 * sizeof(void*) + 24}) {
+    ListingFixture f;
+    f.options.heap_bytes = heap;
+    f.fill({file("b           "), file("a           ")});
+    std::string message;
+    f.p();
+    f.host.then([&](const pc98::Machine& m) { message = pc98::row_text(m.vram, 24); });
+    f.host.type("x");  // for the key wait of the heap-failure message
+    f.p().settings.sort_order = kavri::SORT_NAME;
+    kavri::sort_entries(f.p());
+    EXPECT_EQ(f.names(), (std::vector<std::string>{"b           ", "a           "})) << heap;
+    EXPECT_TRUE(f.host.script_done()) << heap;
+    // " ヒープ領域が確保できませんでした。..."
+    EXPECT_EQ(message.substr(0, 7), " \x83\x71\x81\x5b\x83\x76") << message;
+    void* whole = dos::heap_alloc(f.p().dos, heap);
+    EXPECT_NE(whole, nullptr) << "a block was kept after the failure, heap " << heap;
+    dos::heap_free(f.p().dos, whole);
+  }
 }
 
 }  // namespace

@@ -1,32 +1,27 @@
 // Text-mode reading: bytes come from INT 21h 3Fh in blocks; a CR directly followed by LF is
 // dropped, a Ctrl-Z or a failed read ends the file.
-#include "app/dos_text_file.h"
+#include "core/dos_text_file.h"
 
 #include "platform/dos/dos.h"
 
 namespace kavri {
 
 bool DosTextFile::open(const std::string& path) {
-  close();
-  uint16_t handle = 0;
-  if (dos::open_file(dos_, path, dos::OPEN_READ, handle) != dos::OK) return false;
-  handle_ = handle;
+  if (file_.open(path, dos::OPEN_READ) != dos::OK) return false;
   length_ = position_ = 0;
   ended_ = false;
   return true;
 }
 
 void DosTextFile::close() {
-  if (handle_ >= 0) dos::close_file(dos_, static_cast<uint16_t>(handle_));
-  handle_ = -1;
+  file_.close();
 }
 
 int DosTextFile::peek_byte() {
-  if (ended_ || handle_ < 0) return -1;
+  if (ended_ || !file_.is_open()) return -1;
   if (position_ == length_) {
     uint16_t done = 0;
-    if (dos::read_file(dos_, static_cast<uint16_t>(handle_), buffer_, sizeof buffer_, done) !=
-            dos::OK ||
+    if (dos::read_file(dos_, file_.handle(), buffer_, sizeof buffer_, done) != dos::OK ||
         done == 0) {
       ended_ = true;
       return -1;

@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos/dos_state.h"
+#include "core/dos_resources.h"
 
 namespace kavri {
 
 class DosTextFile {
  public:
-  explicit DosTextFile(dos::Dos& dos) : dos_(dos) {}
-  ~DosTextFile() { close(); }
-  DosTextFile(const DosTextFile&) = delete;
-  DosTextFile& operator=(const DosTextFile&) = delete;
+  explicit DosTextFile(dos::Dos& dos) : file_(dos), dos_(dos) {}
 
   bool open(const std::string& path);
   void close();
@@ -26,8 +23,8 @@ class DosTextFile {
   int next_byte();  // -1 at the end
   int peek_byte();
 
+  DosFile file_;
   dos::Dos& dos_;
-  int handle_ = -1;
   uint8_t buffer_[512];
   uint16_t length_ = 0, position_ = 0;
   bool ended_ = false;
