@@ -76,7 +76,7 @@ int start_up(Program& p, int argc, char** argv) {
   const std::string& named =
       s.goto_path.size() >= 2 && s.goto_path[1] == ':' ? s.goto_path : s.list_spec;
   char drive = named.empty() ? '\0' : named[0];
-  if (check_drive(p, drive, DRIVE_READY) == -1) {
+  if (check_drive(p, drive, DRIVE_READY) == DriveCheck::NOT_READY) {
     clear_screen(p);
     return exit_sequence(p, 0);
   }

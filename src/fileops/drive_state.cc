@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "console/frame.h"
+#include "core/dos_resources.h"
 #include "platform/dos/dos.h"
 
 namespace kavri {
@@ -43,33 +44,34 @@ std::string write_test_name(Program& p, char letter) {
   return "";
 }
 
-int probe_drive(Program& p, char letter, int mode) {
+DriveProbe probe_drive(Program& p, char letter, int mode) {
   std::string directory;
   int drive = drive_number(letter);
-  if (drive < 1 || drive > 26) return 1;  // no drive letter at all
-  if (dos::get_current_directory(p.dos, drive, directory) != dos::OK) return 1;
-  if (mode == DRIVE_READY) return 0;
+  if (drive < 1 || drive > 26) return DriveProbe::NOT_READY;  // no drive letter at all
+  if (dos::get_current_directory(p.dos, drive, directory) != dos::OK) return DriveProbe::NOT_READY;
+  if (mode == DRIVE_READY) return DriveProbe::USABLE;
   std::string name = write_test_name(p, letter);
-  uint16_t handle = 0;
-  if (name.empty() || dos::create_file(p.dos, name, 0, handle) != dos::OK) return 2;
-  dos::close_file(p.dos, handle);
+  if (name.empty()) return DriveProbe::NOT_WRITABLE;
+  {
+    DosFile file(p.dos);
+    if (file.create(name, 0) != dos::OK) return DriveProbe::NOT_WRITABLE;
+  }
   // A file that cannot be deleted again is no proof of a usable disk.
-  return dos::delete_file(p.dos, name) == dos::OK ? 0 : 2;
+  return dos::delete_file(p.dos, name) == dos::OK ? DriveProbe::USABLE : DriveProbe::NOT_WRITABLE;
 }
 
-int check_drive(Program& p, char letter, int mode) {
+DriveCheck check_drive(Program& p, char letter, int mode) {
   switch (probe_drive(p, letter, mode)) {
-    case 0:
-      return 0;
-    case 1:
+    case DriveProbe::USABLE:
+      return DriveCheck::USABLE;
+    case DriveProbe::NOT_READY:
       if (mode == DRIVE_READY) show_message(p, NOT_READY_MESSAGE, "", 0);
-      return -1;
-    case 2:
+      return DriveCheck::NOT_READY;
+    case DriveProbe::NOT_WRITABLE:
       if (mode == DRIVE_WRITABLE) show_message(p, WRITE_PROTECTED_MESSAGE, "", 0);
-      return -2;
-    default:
-      return -3;
+      return DriveCheck::NOT_WRITABLE;
   }
+  return DriveCheck::OTHER;
 }
 
 int make_drive_current(Program& p, int n) {

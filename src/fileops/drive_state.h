@@ -14,10 +14,14 @@ inline constexpr const char* CHANGE_DIRECTORY_FAILED =
     "\a\x83\x68\x83\x89\x83\x43\x83\x75\x81\x41\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a\x82"
     "\xaa\x95\xcf\x8d\x58\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 
-// 0 usable; -1 not ready; -2 not writable; -3 any other probe result. Shows its message.
-int check_drive(Program& p, char letter, int mode);
-// 0 usable, 1 not ready, 2 not writable; shows nothing and leaves no file behind.
-int probe_drive(Program& p, char letter, int mode);
+enum class DriveCheck : int { USABLE = 0, NOT_READY = -1, NOT_WRITABLE = -2, OTHER = -3 };
+enum class DriveProbe : int { USABLE = 0, NOT_READY = 1, NOT_WRITABLE = 2 };
+
+// Probes the drive (letter in either case) and shows the message of the mode's own failure:
+// not ready in DRIVE_READY, write-protected in DRIVE_WRITABLE.
+DriveCheck check_drive(Program& p, char letter, int mode);
+// Shows nothing and leaves no file behind.
+DriveProbe probe_drive(Program& p, char letter, int mode);
 // The name of the write test's file in the root of the drive: "a:\lf" with the drive letter as
 // given and six characters that name no existing file; "" when no free name can be formed.
 std::string write_test_name(Program& p, char letter);

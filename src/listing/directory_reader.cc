@@ -39,22 +39,22 @@ std::string record_name_text(const FindRecord& r) {
 
 // The search behind list_directory; keeps at most max_kept records, so that the file pass
 // of a huge directory stops once the store could take no more.
-int search_directory(Program& p, const std::string& directory, RecordFilter filter,
-                     RecordComparator comparator, const std::string& pattern,
-                     std::vector<FindRecord>& records, size_t max_kept) {
+SearchResult search_directory(Program& p, const std::string& directory, RecordFilter filter,
+                              RecordComparator comparator, const std::string& pattern,
+                              std::vector<FindRecord>& records, size_t max_kept) {
   records.clear();
-  if (directory.empty()) return -1;
+  if (directory.empty()) return SearchResult::NOT_FOUND;
   std::string search = directory;
   const char last = last_single_byte(search);
   if (last != '\\' && last != '/' && last != ':') search += '\\';
   search += pattern;
   // A search text too long for its buffer is refused, not cut short: a cut one would search
   // some other directory.
-  if (search.size() > SEARCH_TEXT_MAX) return -1;
+  if (search.size() > SEARCH_TEXT_MAX) return SearchResult::NOT_FOUND;
 
   // The search block and a status byte after it, on the small heap.
   HeapBlock memory(p.dos, dos::SEARCH_BLOCK_SIZE + 1);
-  if (!memory) return -1;
+  if (!memory) return SearchResult::NOT_FOUND;
   std::memset(memory.get(), 0, dos::SEARCH_BLOCK_SIZE + 1);
   auto* block = memory.as<dos::SearchBlock>();
   uint8_t& status = memory.as<uint8_t>()[dos::SEARCH_BLOCK_SIZE];
@@ -71,13 +71,13 @@ int search_directory(Program& p, const std::string& directory, RecordFilter filt
     if (filter && !filter(record)) continue;
     records.push_back(record);
   }
-  if (!found) return -1;
+  if (!found) return SearchResult::NOT_FOUND;
   if (comparator) {
     std::sort(
         records.begin(), records.end(),
         [comparator](const FindRecord& a, const FindRecord& b) { return comparator(a, b) < 0; });
   }
-  return static_cast<int>(records.size());
+  return records.empty() ? SearchResult::NONE_KEPT : SearchResult::FOUND;
 }
 
 // Adds entries to the store until it is full or a name block cannot be had; each of those
@@ -127,9 +127,9 @@ int compare_record_names(const FindRecord& a, const FindRecord& b) {
   return std::strncmp(dos::record_name(a.data()), dos::record_name(b.data()), 13);
 }
 
-int list_directory(Program& p, const std::string& directory, RecordFilter filter,
-                   RecordComparator comparator, const std::string& pattern,
-                   std::vector<FindRecord>& records) {
+SearchResult list_directory(Program& p, const std::string& directory, RecordFilter filter,
+                            RecordComparator comparator, const std::string& pattern,
+                            std::vector<FindRecord>& records) {
   return search_directory(p, directory, filter, comparator, pattern, records,
                           std::numeric_limits<size_t>::max());
 }
@@ -144,7 +144,7 @@ int read_directory(Program& p, std::string& listing_path) {
 
   StoreFiller filler(p);
   std::vector<FindRecord> records;
-  if (list_directory(p, dir, is_directory_record, nullptr, "*.*", records) < 0) records.clear();
+  list_directory(p, dir, is_directory_record, nullptr, "*.*", records);
 
   if (dir.size() > 3) {
     auto parent = std::find_if(records.begin(), records.end(), [](const FindRecord& r) {
@@ -168,7 +168,7 @@ int read_directory(Program& p, std::string& listing_path) {
   // One record beyond the room left tells that the capacity message is due.
   if (!filler.stopped()) {
     if (search_directory(p, dir, is_file_record, nullptr, pattern, records,
-                         static_cast<size_t>(filler.room()) + 1) > 0) {
+                         static_cast<size_t>(filler.room()) + 1) == SearchResult::FOUND) {
       for (const FindRecord& r : records) {
         if (!filler.add(ENTRY_UNMARKED, r, pad_entry_name(p, record_name_text(r)))) break;
       }

@@ -21,11 +21,14 @@ bool is_directory_record(const FindRecord& record);
 bool is_file_record(const FindRecord& record);
 int compare_record_names(const FindRecord& a, const FindRecord& b);
 
-// Returns n > 0 with records filled, 0 when the filter kept none, -1 when nothing was found,
-// the path was empty or memory ran out.
-int list_directory(Program& p, const std::string& directory, RecordFilter filter,
-                   RecordComparator comparator, const std::string& pattern,
-                   std::vector<FindRecord>& records);
+// What a directory search gave: records (FOUND, records holds them), entries that the filter
+// all passed over (NONE_KEPT), or nothing (NOT_FOUND: no entry, an empty or too long path, no
+// memory for the search).
+enum class SearchResult { FOUND, NONE_KEPT, NOT_FOUND };
+
+SearchResult list_directory(Program& p, const std::string& directory, RecordFilter filter,
+                            RecordComparator comparator, const std::string& pattern,
+                            std::vector<FindRecord>& records);
 // Fills the store from listing_path (list_dir followed by a pattern), which is cut to its
 // directory part; returns last_index.
 int read_directory(Program& p, std::string& listing_path);

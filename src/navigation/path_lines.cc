@@ -203,14 +203,14 @@ int take_typed_path(Program& p, const std::string& line, std::string& goto_path)
                               ? line[0]
                               : static_cast<char>('A' + dos::get_current_drive(p.dos));
       // The drive check says why; should it find the drive usable after all, say it here.
-      if (check_drive(p, letter, DRIVE_READY) != -1) show_message(p, DRIVE_NOT_READY, "", 0);
+      if (check_drive(p, letter, DRIVE_READY) != DriveCheck::NOT_READY) show_message(p, DRIVE_NOT_READY, "", 0);
       return -1;
     }
     case Conversion::OK:
       break;
   }
   const bool network = is_path_separator(target[0]);
-  if (!network && check_drive(p, target[0], DRIVE_READY) == -1) return -1;
+  if (!network && check_drive(p, target[0], DRIVE_READY) == DriveCheck::NOT_READY) return -1;
   goto_path = target;
   // The path history takes the new path here once it exists (history_add).
   return 0;

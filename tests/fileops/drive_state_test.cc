@@ -11,6 +11,8 @@
 
 namespace {
 
+using kavri::DriveCheck;
+
 using testing_support::ProgramFixture;
 
 // "ドライブの準備ができていません。" and "書き込み保護になっています。"
@@ -37,14 +39,17 @@ TEST(CheckDrive, ResultsAndMessages) {
   struct Case {
     char letter;
     int mode;
-    int result;
+    kavri::DriveCheck result;
     std::string message;  // "" when none may be shown
   };
   const Case cases[] = {
-      {'a', kavri::DRIVE_READY, 0, ""},         {'A', kavri::DRIVE_WRITABLE, 0, ""},
-      {'b', kavri::DRIVE_READY, -1, NOT_READY}, {'B', kavri::DRIVE_WRITABLE, -1, ""},
-      {'c', kavri::DRIVE_READY, 0, ""},         {'c', kavri::DRIVE_WRITABLE, -2, WRITE_PROTECTED},
-      {'Z', kavri::DRIVE_READY, -1, NOT_READY},
+      {'a', kavri::DRIVE_READY, DriveCheck::USABLE, ""},
+      {'A', kavri::DRIVE_WRITABLE, DriveCheck::USABLE, ""},
+      {'b', kavri::DRIVE_READY, DriveCheck::NOT_READY, NOT_READY},
+      {'B', kavri::DRIVE_WRITABLE, DriveCheck::NOT_READY, ""},
+      {'c', kavri::DRIVE_READY, DriveCheck::USABLE, ""},
+      {'c', kavri::DRIVE_WRITABLE, DriveCheck::NOT_WRITABLE, WRITE_PROTECTED},
+      {'Z', kavri::DRIVE_READY, DriveCheck::NOT_READY, NOT_READY},
   };
   for (const Case& c : cases) {
     Drives f;
@@ -56,7 +61,8 @@ TEST(CheckDrive, ResultsAndMessages) {
       f.host.then([&](const pc98::Machine& m) { row = pc98::row_text(m.vram, 24); });
       f.host.type(" ");
     }
-    EXPECT_EQ(kavri::check_drive(p, c.letter, c.mode), c.result) << c.letter << c.mode;
+    EXPECT_EQ(kavri::check_drive(p, c.letter, c.mode), c.result)
+        << "row " << (&c - cases) << ": " << c.letter << c.mode;
     if (!c.message.empty()) {
       EXPECT_EQ(row.substr(0, c.message.size()), c.message) << c.letter << c.mode;
       EXPECT_TRUE(f.host.script_done());
@@ -76,8 +82,8 @@ TEST(CheckDrive, WriteTestNameAvoidsExistingFiles) {
   EXPECT_EQ(kavri::write_test_name(p, 'a'), "a:\\lfb34123");
   for (char c = 'b'; c <= 'z'; ++c) f.tree.file(std::string("lf") + c + "34123");
   EXPECT_EQ(kavri::write_test_name(p, 'a'), "");
-  EXPECT_EQ(kavri::probe_drive(p, 'a', kavri::DRIVE_WRITABLE), 2);
-  EXPECT_EQ(kavri::probe_drive(p, 'a', kavri::DRIVE_READY), 0);
+  EXPECT_EQ(kavri::probe_drive(p, 'a', kavri::DRIVE_WRITABLE), kavri::DriveProbe::NOT_WRITABLE);
+  EXPECT_EQ(kavri::probe_drive(p, 'a', kavri::DRIVE_READY), kavri::DriveProbe::USABLE);
 }
 
 TEST(ChangeDirectory, ListedDirectoryAndItsDriveBecomeCurrent) {

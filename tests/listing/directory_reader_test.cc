@@ -183,19 +183,23 @@ TEST(ListDirectory, ResultsAndOrder) {
   for (const char* name : {"c", "a", "b"}) f.tree.file(name);
   f.tree.dir("d");
   std::vector<kavri::FindRecord> records;
-  EXPECT_EQ(kavri::list_directory(f.p(), "", nullptr, nullptr, "*.*", records), -1);
-  EXPECT_EQ(kavri::list_directory(f.p(), "A:\\", nullptr, nullptr, "*.ZZ", records), -1);
+  using kavri::SearchResult;
+  EXPECT_EQ(kavri::list_directory(f.p(), "", nullptr, nullptr, "*.*", records),
+            SearchResult::NOT_FOUND);
+  EXPECT_EQ(kavri::list_directory(f.p(), "A:\\", nullptr, nullptr, "*.ZZ", records),
+            SearchResult::NOT_FOUND);
   EXPECT_EQ(kavri::list_directory(f.p(), "A:\\D", kavri::is_file_record, nullptr, "*.*", records),
-            0);
+            SearchResult::NONE_KEPT);
   ASSERT_EQ(kavri::list_directory(f.p(), "A:", kavri::is_file_record, kavri::compare_record_names,
                                   "*.*", records),
-            3);
+            SearchResult::FOUND);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_STREQ(dos::record_name(records[0].data()), "A");
   EXPECT_STREQ(dos::record_name(records[2].data()), "C");
   // A search text longer than its 80-byte buffer is refused, never cut.
   EXPECT_EQ(
       kavri::list_directory(f.p(), "A:\\" + std::string(90, 'X'), nullptr, nullptr, "*.*", records),
-      -1);
+      SearchResult::NOT_FOUND);
 }
 
 TEST(ListDirectory, OutOfHeapIsNothingFound) {
@@ -203,7 +207,8 @@ TEST(ListDirectory, OutOfHeapIsNothingFound) {
   f.options.heap_bytes = 0;
   f.tree.file("a");
   std::vector<kavri::FindRecord> records;
-  EXPECT_EQ(kavri::list_directory(f.p(), "A:\\", nullptr, nullptr, "*.*", records), -1);
+  EXPECT_EQ(kavri::list_directory(f.p(), "A:\\", nullptr, nullptr, "*.*", records),
+            kavri::SearchResult::NOT_FOUND);
 }
 
 TEST(ReadDirectory, NoNameBlockStopsReadingWithTheHeapMessage) {
