@@ -52,10 +52,9 @@ struct Session {
     p.view.cursor_index = 0;
     p.view.current_page = 0;
     p.store.marked_sum = 0;
-    p.loop.list_dir = dir;
     std::string listing_path = dir + "*.*";
     fixture->host.type(" ");
-    const int last = kavri::read_directory(p, listing_path);
+    const int last = kavri::read_directory(p, dir, listing_path);
     p.view.last_page = static_cast<int16_t>(std::max(0, last) / p.view.entries_per_page);
     return last;
   }

@@ -62,14 +62,17 @@ void read(Program& p) {
   std::string split = s.list_spec;
   s.list_mask = split_path_pattern(split);
   s.list_dir = split;
-  draw_path_lines(p, s.list_mask);
-  if (read_directory(p, s.list_spec) < 0) show_not_found(p);
+  draw_path_lines(p, s.list_dir, s.list_mask);
+  if (read_directory(p, s.list_dir, s.list_spec) < 0) show_not_found(p);
   p.view.last_page = static_cast<int16_t>(p.store.last_index() / p.view.entries_per_page);
 }
 
 void sort(Program& p) {
   sort_entries(p);
-  if (has_entries(p)) place_cursor_after_read(p);
+  if (has_entries(p)) {
+    const LoopState& s = p.loop;
+    place_cursor_after_read(p, {s.left_dir, s.cursor_name, s.following_entry_name});
+  }
 }
 
 // Row 12 on a directory. The full path is at most 79 characters; a directory that cannot
@@ -125,7 +128,7 @@ Step dispatch_always(Program& p, uint16_t key, bool shifted) {
   }
   if (matches(key, k.change_dir)) {
     s.goto_path = s.list_dir;
-    if (change_to_listing_directory(p) == 0) {
+    if (change_to_listing_directory(p, s.list_dir) == 0) {
       s.cursor_name = cursor_entry_name(p);
       return Step::RESOLVE;
     }
@@ -268,8 +271,8 @@ int run_program(Program& p, int argc, char** argv) {
         draw_page(p);
         [[fallthrough]];
       case Step::STATUS:
-        draw_path_lines(p, p.loop.list_mask);
-        draw_status_fields(p);
+        draw_path_lines(p, p.loop.list_dir, p.loop.list_mask);
+        draw_status_fields(p, p.loop.list_dir);
         [[fallthrough]];
       case Step::CURSOR:
         if (has_entries(p)) {

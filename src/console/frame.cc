@@ -6,8 +6,6 @@
 
 #include "console/keyboard_input.h"
 #include "console/screen_writer.h"
-#include "listing/cursor_marks.h"
-#include "listing/entry_names.h"
 #include "platform/dos/dos.h"
 #include "text/sjis.h"
 
@@ -142,7 +140,7 @@ void show_heap_failure(Program& p) {
 }
 
 QuitChoice confirm_quit(Program& p) {
-  if (!any_marked(p)) return QUIT_PLAIN;
+  if (!p.store.any_marked()) return QUIT_PLAIN;
   uint16_t key = KEY_ESC;
   if (p.settings.quit_confirmation) {
     open_message_line(p);

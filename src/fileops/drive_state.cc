@@ -85,8 +85,8 @@ int change_drive_and_directory(Program& p, const std::string& path) {
   return drive ? make_drive_current(p, drive) : 0;
 }
 
-int change_to_listing_directory(Program& p) {
-  std::string path = p.loop.list_dir;
+int change_to_listing_directory(Program& p, const std::string& list_dir) {
+  std::string path = list_dir;
   if (!path.empty()) path.pop_back();
   if (!path.empty() && path.back() == ':') path += '\\';
   return change_drive_and_directory(p, path);

@@ -25,8 +25,9 @@ DriveProbe probe_drive(Program& p, char letter, int mode);
 // The name of the write test's file in the root of the drive: "a:\lf" with the drive letter as
 // given and six characters that name no existing file; "" when no free name can be formed.
 std::string write_test_name(Program& p, char letter);
-// 0 on success, otherwise an MS-DOS error code or -1.
-int change_to_listing_directory(Program& p);
+// Makes the listed directory (ending with a backslash) and its drive current: 0 on success,
+// otherwise an MS-DOS error code or -1.
+int change_to_listing_directory(Program& p, const std::string& list_dir);
 // Changes to path and, when it names a drive, makes that drive current: 0, an MS-DOS error
 // code (the directory change was refused) or -1 (the drive could not be made current).
 int change_drive_and_directory(Program& p, const std::string& path);

@@ -223,12 +223,12 @@ void recompute_marked_sum(Program& p) {
   for (int i : p.store.marked()) adjust_marked_sum(p, p.store.size(i), 1);
 }
 
-void place_cursor_after_read(Program& p) {
+void place_cursor_after_read(Program& p, const CursorHints& hints) {
   const EntryStore& s = p.store;
   if (s.last_index() < 0) return;
   auto name_of = [&](int i) { return s.name(i); };
 
-  const std::string& left_dir = p.loop.left_dir;
+  const std::string& left_dir = hints.left_dir;
   if (!left_dir.empty()) {
     std::string dir = left_dir;
     if (ends_with_separator(dir)) dir.pop_back();
@@ -243,7 +243,7 @@ void place_cursor_after_read(Program& p) {
     }
   }
 
-  const std::string& cursor_name = p.loop.cursor_name;
+  const std::string& cursor_name = hints.cursor_name;
   if (!cursor_name.empty()) {
     // The entry of exactly that name first: a prefix alone could pick "src2" for "src".
     for (int i = 0; i <= s.last_index(); ++i) {
@@ -254,7 +254,7 @@ void place_cursor_after_read(Program& p) {
         return put_cursor_on(p, i);
       }
     }
-    const std::string& following = p.loop.following_entry_name;
+    const std::string& following = hints.following_entry_name;
     for (int i = 0; i <= s.last_index(); ++i) {
       if (!following.empty() && following == name_of(i)) return put_cursor_on(p, i);
     }

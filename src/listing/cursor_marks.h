@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/program.h"
 
@@ -22,6 +23,14 @@ void reverse_marks(Program& p);
 bool any_marked(const Program& p);
 void adjust_marked_sum(Program& p, uint32_t size, int sign);
 void recompute_marked_sum(Program& p);
-void place_cursor_after_read(Program& p);
+// Where the cursor goes after a reading: the directory just left (left_dir, by its last
+// component), else the entry named cursor_name (exactly, then by prefix), else the entry named
+// following_entry_name, else the last entry; without a cursor_name it stays where it is.
+struct CursorHints {
+  const std::string& left_dir;
+  const std::string& cursor_name;
+  const std::string& following_entry_name;
+};
+void place_cursor_after_read(Program& p, const CursorHints& hints);
 
 }  // namespace kavri

@@ -134,9 +134,8 @@ SearchResult list_directory(Program& p, const std::string& directory, RecordFilt
                           std::numeric_limits<size_t>::max());
 }
 
-int read_directory(Program& p, std::string& listing_path) {
+int read_directory(Program& p, const std::string& dir, std::string& listing_path) {
   EntryStore& store = p.store;
-  const std::string& dir = p.loop.list_dir;
   std::string label;
   const bool remote = query_volume(p, dir, label) != DRIVE_LOCAL;
   store.set_volume_label(label);

@@ -31,7 +31,7 @@ SearchResult list_directory(Program& p, const std::string& directory, RecordFilt
                             std::vector<FindRecord>& records);
 // Fills the store from listing_path (list_dir followed by a pattern), which is cut to its
 // directory part; returns last_index.
-int read_directory(Program& p, std::string& listing_path);
+int read_directory(Program& p, const std::string& list_dir, std::string& listing_path);
 void release_entries(Program& p);
 // Cuts path to its directory part (separator kept) and returns the pattern ("*.*" if none).
 std::string split_path_pattern(std::string& path);

@@ -230,13 +230,11 @@ void draw_page_counter(Program& p) {
   put_text_at(p, 60, 1, fit_width(text, 20), ATTR_WHITE_UNDERLINE);
 }
 
-void draw_free_space(Program& p) {
+void draw_free_space(Program& p, const std::string& list_dir) {
   // An empty list_dir asks for the current drive (0); a joined or substituted letter shows
   // the free space of the drive behind it.
   const int drive =
-      p.loop.list_dir.empty()
-          ? 0
-          : static_cast<unsigned char>(drive_behind(p, p.loop.list_dir).letter) - 0x40;
+      list_dir.empty() ? 0 : static_cast<unsigned char>(drive_behind(p, list_dir).letter) - 0x40;
   const int64_t free = disk_free_bytes(p, drive);
   std::string figure;
   if (free < 0) {
@@ -279,12 +277,12 @@ void draw_marked_sum(Program& p) {
   put_text_at(p, 45, 0, "Sum " + figure, ATTR_WHITE_UNDERLINE);
 }
 
-void draw_status_fields(Program& p) {
+void draw_status_fields(Program& p, const std::string& list_dir) {
   draw_page_counter(p);
   draw_verify_indicator(p);
   draw_volume_label(p);
   draw_sort_label(p);
-  draw_free_space(p);
+  draw_free_space(p, list_dir);
 }
 
 std::string format_with_commas(int64_t n) {

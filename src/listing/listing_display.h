@@ -17,12 +17,14 @@ void draw_cursor_entry(Program& p, int index);
 std::string format_entry_line(Program& p, int index);
 void draw_entry_details(Program& p, int index);
 void draw_page_counter(Program& p);
-void draw_free_space(Program& p);
+// The free space of the drive that holds list_dir ("" for the current drive).
+void draw_free_space(Program& p, const std::string& list_dir);
 void draw_volume_label(Program& p);
 void draw_sort_label(Program& p);
 void draw_verify_indicator(Program& p);
 void draw_marked_sum(Program& p);
-void draw_status_fields(Program& p);
+// Page counter, verify indicator, volume label, sort label and the free space of list_dir.
+void draw_status_fields(Program& p, const std::string& list_dir);
 // "1,234,567"; a negative number gets its sign in front of the grouped digits.
 std::string format_with_commas(int64_t n);
 // Free bytes of drive (1 = A); -1 for a network name (drive 28).

@@ -149,8 +149,8 @@ bool full_path(Program& p, const std::string& input, std::string& out) {
   return convert_full_path(p, input, out) == Conversion::OK;
 }
 
-void draw_path_lines(Program& p, const std::string& mask) {
-  const std::string target = tail(p.loop.list_dir + mask, TARGET_TAIL_MAX);
+void draw_path_lines(Program& p, const std::string& list_dir, const std::string& mask) {
+  const std::string target = tail(list_dir + mask, TARGET_TAIL_MAX);
   write_path_row(p, 2, "Target : " + display_form(p, target));
 
   std::string current;
@@ -203,7 +203,8 @@ int take_typed_path(Program& p, const std::string& line, std::string& goto_path)
                               ? line[0]
                               : static_cast<char>('A' + dos::get_current_drive(p.dos));
       // The drive check says why; should it find the drive usable after all, say it here.
-      if (check_drive(p, letter, DRIVE_READY) != DriveCheck::NOT_READY) show_message(p, DRIVE_NOT_READY, "", 0);
+      if (check_drive(p, letter, DRIVE_READY) != DriveCheck::NOT_READY)
+        show_message(p, DRIVE_NOT_READY, "", 0);
       return -1;
     }
     case Conversion::OK:

@@ -18,7 +18,9 @@ std::string display_form(const Program& p, const std::string& path);
 // Full-path conversion: at most 79 characters; returns false (out left as far as it got) for
 // a path too long or an invalid drive.
 bool full_path(Program& p, const std::string& input, std::string& out);
-void draw_path_lines(Program& p, const std::string& mask);
+// Row 2 "Target : " with the listed directory and mask, row 1 "Home   : " with the DOS
+// current directory.
+void draw_path_lines(Program& p, const std::string& list_dir, const std::string& mask);
 // The listing path for input: a directory gets "\\*.*" (a drive root keeps its
 // trailing backslash for the caller's mask). When input cannot be made a full path, out is
 // left as it was (the listing stays); an empty out becomes the current directory.

@@ -103,8 +103,7 @@ TEST(ChangeDirectory, ListedDirectoryAndItsDriveBecomeCurrent) {
     f.tree.dir("ro/x");
     f.options.host_cwd = f.tree.path("sub");
     kavri::Program& p = f.start();
-    p.loop.list_dir = c.list_dir;
-    int result = kavri::change_to_listing_directory(p);
+    int result = kavri::change_to_listing_directory(p, c.list_dir);
     EXPECT_EQ(result == 0, c.ok) << c.list_dir << " " << result;
     EXPECT_EQ(dos::get_current_drive(*f.dos), c.drive) << c.list_dir;
     std::string directory;

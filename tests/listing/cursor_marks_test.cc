@@ -210,13 +210,9 @@ TEST(PlaceCursorAfterRead, FindsTheEntryAndItsPage) {
   for (const PlaceCase& c : cases) {
     ListingFixture f;
     f.fill(entries);
-    f.p().loop.left_dir = c.left_dir;
-    f.p().loop.cursor_name = c.cursor_name;
-    f.p().loop.following_entry_name = c.following;
-    kavri::place_cursor_after_read(f.p());
+    kavri::place_cursor_after_read(f.p(), {c.left_dir, c.cursor_name, c.following});
     EXPECT_EQ(f.p().view.cursor_index, c.expected) << c.what;
     EXPECT_EQ(f.p().view.current_page, c.expected / 100) << c.what;
-    EXPECT_EQ(f.p().loop.left_dir, c.left_dir) << c.what;
   }
 }
 
@@ -227,10 +223,10 @@ TEST(PlaceCursorAfterRead, TheCursorStaysOnItsEntryAcrossASort) {
           {"b           ", ENTRY_UNMARKED, 9}});
   f.p().view.cursor_index = 0;  // on c
   for (int mode : {kavri::SORT_NAME, kavri::SORT_SIZE, kavri::SORT_NONE}) {
-    f.p().loop.cursor_name = f.p().store.name(f.p().view.cursor_index);
+    const std::string cursor_name = f.p().store.name(f.p().view.cursor_index);
     f.p().settings.sort_order = mode;
     kavri::sort_entries(f.p());
-    kavri::place_cursor_after_read(f.p());
+    kavri::place_cursor_after_read(f.p(), {"", cursor_name, ""});
     EXPECT_STREQ(f.p().store.name(f.p().view.cursor_index), "c           ") << mode;
   }
   EXPECT_EQ(f.p().view.cursor_index, 1);  // size order kept: a, c, b

@@ -246,7 +246,7 @@ TEST(ListingDisplay, SortLabelAndVerifyIndicator) {
     f.p().settings.sort_order = mode;
     f.p().settings.verify_copies = mode % 2;
     f.fill({});
-    kavri::draw_status_fields(f.p());
+    kavri::draw_status_fields(f.p(), "A:\\");
     EXPECT_EQ(f.cells(61, 0, 4), labels[mode]);
     const bool reversed = (f.attr(61, 0) & pc98::ATTR_REVERSE) != 0;
     EXPECT_EQ(reversed, mode != 0) << mode;
@@ -276,8 +276,7 @@ TEST(FreeSpace, FiguresKeepTheirField) {
     ListingFixture f;
     f.options.kavmount += c.quota;
     f.p().settings.kilobyte_sizes = c.kilobytes;
-    f.p().loop.list_dir = "A:\\";
-    kavri::draw_free_space(f.p());
+    kavri::draw_free_space(f.p(), "A:\\");
     const std::string field = f.cells(28, 0, 16);
     if (*c.shown) {
       EXPECT_EQ(field, c.shown) << c.quota;
@@ -293,8 +292,7 @@ TEST(FreeSpace, FiguresKeepTheirField) {
 TEST(FreeSpace, ASubstitutedDriveShowsTheDriveBehindIt) {
   ListingFixture f(",quota=123456789;S=,subst=A:\\SUB");
   f.tree.dir("sub");
-  f.p().loop.list_dir = "S:\\";
-  kavri::draw_free_space(f.p());
+  kavri::draw_free_space(f.p(), "S:\\");
   EXPECT_EQ(f.cells(28, 0, 16), "Free 123,456,789");
 }
 

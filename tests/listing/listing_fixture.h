@@ -90,9 +90,8 @@ struct ListingFixture : testing_support::ProgramFixture {
     pr.view.cursor_index = 0;
     pr.view.current_page = 0;
     pr.store.marked_sum = 0;
-    pr.loop.list_dir = dir;
     std::string listing_path = dir + mask;
-    const int last = kavri::read_directory(pr, listing_path);
+    const int last = kavri::read_directory(pr, dir, listing_path);
     pr.view.last_page = static_cast<int16_t>(std::max(0, last) / pr.view.entries_per_page);
     return last;
   }

@@ -38,8 +38,7 @@ TEST(PathLines, TargetLineShowsTheDisplayForm) {
   for (bool upper : {false, true}) {
     ListingFixture f;
     f.p().settings.upper_case_names = upper;
-    f.p().loop.list_dir = "A:\\SRC\\";
-    kavri::draw_path_lines(f.p(), "*.C");
+    kavri::draw_path_lines(f.p(), "A:\\SRC\\", "*.C");
     const std::string shown = upper ? "A:/SRC/*.C" : "a:/src/*.c";
     EXPECT_EQ(f.row(2), "Target : " + shown + std::string(71 - shown.size(), ' '));
     EXPECT_EQ(f.attr(0, 2), kavri::ATTR_WHITE_UNDERLINE);
@@ -51,8 +50,8 @@ TEST(PathLines, TargetLineShowsTheDisplayForm) {
 TEST(PathLines, TailsOfLongPaths) {
   ListingFixture f;
   // A directory and pattern of 30 bytes: the last 24 remain.
-  f.p().loop.list_dir = "A:\\ABCDEFGH\\IJKLMNOP\\";  // 21 bytes
-  kavri::draw_path_lines(f.p(), "QRSTUVWXY");        // + 9
+  // 21 bytes + 9
+  kavri::draw_path_lines(f.p(), "A:\\ABCDEFGH\\IJKLMNOP\\", "QRSTUVWXY");
   EXPECT_EQ(f.row(2).substr(0, 9 + 25), "Target : defgh/ijklmnop/qrstuvwxy ");
 
   struct Case {
@@ -72,7 +71,7 @@ TEST(PathLines, TailsOfLongPaths) {
     std::transform(host.begin(), host.end(), host.begin(), ::tolower);
     f.tree.dir(host);
     ASSERT_EQ(dos::change_directory(f.p().dos, "A:\\" + c.dir), dos::OK);
-    kavri::draw_path_lines(f.p(), "*.*");
+    kavri::draw_path_lines(f.p(), "A:\\", "*.*");
     EXPECT_EQ(f.row(1), "Home   : " + c.shown + std::string(71 - c.shown.size(), ' '));
   }
 }
