@@ -153,7 +153,7 @@ Step dispatch_always(Program& p, uint16_t key, bool shifted) {
   }
   if (matches(key, k.verify)) {
     p.settings.verify_copies = !p.settings.verify_copies;
-    put_text_at(p, 75, 0, "nb/tk",
+    put_text_at(p, Column{75}, Row{0}, "nb/tk",
                 p.settings.verify_copies ? ATTR_WHITE_REVERSE : ATTR_WHITE_UNDERLINE);
     return Step::POLL;
   }

@@ -55,43 +55,43 @@ void draw_title_line(Program& p) {
   std::string_view header = IDENT.substr(IDENT_MARKER);
   title.replace(10, REVISION_LENGTH, header.substr(REVISION_AT, REVISION_LENGTH));
   title.replace(66, DATE_LENGTH, header.substr(DATE_AT, DATE_LENGTH));
-  put_text_at(p, 0, 0, title, ATTR_WHITE_UNDERLINE);
+  put_text_at(p, Column{0}, Row{0}, title, ATTR_WHITE_UNDERLINE);
   console_write(p, "\x1b[4m");
-  locate_cursor(p, 0, 23);
+  locate_cursor(p, Column{0}, Row{23});
   console_write(p, BLANK_ROW);
   reset_attributes(p);
 }
 
 void draw_guide_line(Program& p) {
-  put_text_at(p, 0, 24, GUIDE_LINE, ATTR_WHITE);
+  put_text_at(p, Column{0}, Row{24}, GUIDE_LINE, ATTR_WHITE);
 }
 
 void draw_alt_guide_line(Program& p) {
-  put_text_at(p, 0, 24, ALT_GUIDE_LINE, ATTR_WHITE);
+  put_text_at(p, Column{0}, Row{24}, ALT_GUIDE_LINE, ATTR_WHITE);
 }
 
 void clear_list_area(Program& p) {
-  for (int row = 3; row <= 22; ++row) put_text_at(p, 0, row, BLANK_ROW, ATTR_WHITE);
+  for (int row = 3; row <= 22; ++row) put_text_at(p, Column{0}, Row{row}, BLANK_ROW, ATTR_WHITE);
 }
 
 void clear_bottom_line(Program& p) {
-  locate_cursor(p, 0, 24);
+  locate_cursor(p, Column{0}, Row{24});
   console_write(p, "\x1b[0K");
-  locate_cursor(p, 0, 24);
+  locate_cursor(p, Column{0}, Row{24});
 }
 
 void open_message_line(Program& p) {
-  put_text_at(p, 0, 24, BLANK_ROW, ATTR_WHITE);
-  locate_cursor(p, 0, 24);
+  put_text_at(p, Column{0}, Row{24}, BLANK_ROW, ATTR_WHITE);
+  locate_cursor(p, Column{0}, Row{24});
 }
 
 void wait_any_key(Program& p) {
-  put_text_at(p, 56, 24, PRESS_ANY_KEY, ATTR_YELLOW_REVERSE_BLINK);
+  put_text_at(p, Column{56}, Row{24}, PRESS_ANY_KEY, ATTR_YELLOW_REVERSE_BLINK);
   wait_key(p);
 }
 
 void wait_any_key_after_command(Program& p) {
-  put_text_at(p, 55, 23, PRESS_ANY_KEY, ATTR_YELLOW_REVERSE_BLINK);
+  put_text_at(p, Column{55}, Row{23}, PRESS_ANY_KEY, ATTR_YELLOW_REVERSE_BLINK);
   wait_key(p);
 }
 

@@ -26,10 +26,10 @@ std::string_view up_to_nul(std::string_view text) {
 
 }  // namespace
 
-void put_text_at(Program& p, int column, int row, std::string_view text, TextAttr attr) {
+void put_text_at(Program& p, Column column, Row row, std::string_view text, TextAttr attr) {
   pc98::TextVram& vram = p.machine.vram;
   text = up_to_nul(text);
-  int index = pc98::TEXT_COLUMNS * row + column;
+  int index = pc98::TEXT_COLUMNS * row.value + column.value;
   for (size_t i = 0; i < text.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(text[i]);
     if (!is_vram_lead_byte(b)) {
@@ -56,8 +56,8 @@ void reset_attributes(Program& p) {
   console_write(p, "\x1b[0m");
 }
 
-void locate_cursor(Program& p, int column, int row) {
-  pc98::locate_cursor(p.machine, column, row);
+void locate_cursor(Program& p, Column column, Row row) {
+  pc98::locate_cursor(p.machine, column.value, row.value);
 }
 
 void clear_screen(Program& p) {

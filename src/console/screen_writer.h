@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/program.h"
+#include "core/screen_position.h"
 #include "platform/pc98/text_vram.h"
 
 namespace kavri {
@@ -28,13 +29,13 @@ inline constexpr const char* CONSOLE_LEAVE =
 
 // Writes text (Shift-JIS, up to its end or a NUL) into VRAM from (column, row) on; no
 // clipping: a text past column 79 runs on into the next row.
-void put_text_at(Program& p, int column, int row, std::string_view text, TextAttr attr);
+void put_text_at(Program& p, Column column, Row row, std::string_view text, TextAttr attr);
 // INT 29h, byte by byte.
 void console_write(Program& p, std::string_view text);
 // Writes text to standard error (handle 2) in one piece.
 void write_stderr(Program& p, std::string_view text);
 void reset_attributes(Program& p);
-void locate_cursor(Program& p, int column, int row);
+void locate_cursor(Program& p, Column column, Row row);
 void clear_screen(Program& p);
 void show_function_key_line(Program& p, bool show);
 void show_cursor(Program& p, bool show);

@@ -114,7 +114,7 @@ std::string cell_text(Program& p, int index) {
 }
 
 void put_cell(Program& p, int slot, std::string_view text, TextAttr attr) {
-  put_text_at(p, p.view.cell_column[slot], p.view.cell_row[slot], text, attr);
+  put_text_at(p, Column{p.view.cell_column[slot]}, Row{p.view.cell_row[slot]}, text, attr);
 }
 
 }  // namespace
@@ -220,14 +220,14 @@ void draw_entry_details(Program& p, int index) {
   std::snprintf(line, sizeof line, "%s %s %02u-%02u-%02u %02u:%02u %-12s%c",
                 attribute_text(s.attr(index)).c_str(), size.c_str(), t.year, t.month, t.day, t.hour,
                 t.minute, stored_name(p, index), type_mark(p, index));
-  put_text_at(p, 34, 2, fit_width(line, DETAIL_WIDTH), ATTR_WHITE_UNDERLINE);
+  put_text_at(p, Column{34}, Row{2}, fit_width(line, DETAIL_WIDTH), ATTR_WHITE_UNDERLINE);
 }
 
 void draw_page_counter(Program& p) {
   char text[64];
   std::snprintf(text, sizeof text, "%3d Files Page %2d/%2d", p.store.last_index() + 1,
                 p.view.current_page + 1, p.view.last_page + 1);
-  put_text_at(p, 60, 1, fit_width(text, 20), ATTR_WHITE_UNDERLINE);
+  put_text_at(p, Column{60}, Row{1}, fit_width(text, 20), ATTR_WHITE_UNDERLINE);
 }
 
 void draw_free_space(Program& p, const std::string& list_dir) {
@@ -245,17 +245,18 @@ void draw_free_space(Program& p, const std::string& list_dir) {
         fitted_figure(static_cast<uint64_t>(free), p.settings.kilobyte_sizes ? 1 : 0, true, 11);
   }
   reset_attributes(p);
-  put_text_at(p, 28, 0, "Free " + figure, ATTR_WHITE_UNDERLINE);
+  put_text_at(p, Column{28}, Row{0}, "Free " + figure, ATTR_WHITE_UNDERLINE);
 }
 
 void draw_volume_label(Program& p) {
-  put_text_at(p, 16, 0, fold_name_case(p, p.store.volume_label()), ATTR_WHITE_UNDERLINE);
+  put_text_at(p, Column{16}, Row{0}, fold_name_case(p, p.store.volume_label()),
+              ATTR_WHITE_UNDERLINE);
 }
 
 void draw_sort_label(Program& p) {
   static constexpr const char* LABELS[] = {"    ", "name", ".ext", "time", "size"};
   console_write(p, "\x1b[4m");
-  locate_cursor(p, 61, 0);
+  locate_cursor(p, Column{61}, Row{0});
   const int mode = p.settings.sort_order;
   if (mode <= SORT_NONE || mode > SORT_SIZE) {
     console_write(p, LABELS[0]);
@@ -267,14 +268,14 @@ void draw_sort_label(Program& p) {
 
 void draw_verify_indicator(Program& p) {
   console_write(p, "\x1b[4m");
-  put_text_at(p, 75, 0, "nb/tk",
+  put_text_at(p, Column{75}, Row{0}, "nb/tk",
               p.settings.verify_copies ? ATTR_WHITE_REVERSE : ATTR_WHITE_UNDERLINE);
 }
 
 void draw_marked_sum(Program& p) {
   const std::string figure =
       fitted_figure(p.store.marked_sum, p.settings.kilobyte_sizes ? 1 : 0, true, 11);
-  put_text_at(p, 45, 0, "Sum " + figure, ATTR_WHITE_UNDERLINE);
+  put_text_at(p, Column{45}, Row{0}, "Sum " + figure, ATTR_WHITE_UNDERLINE);
 }
 
 void draw_status_fields(Program& p, const std::string& list_dir) {

@@ -115,11 +115,11 @@ std::string tail(const std::string& text, size_t max) {
 
 void write_path_row(Program& p, int row, const std::string& text) {
   console_write(p, "\x1b[4m");
-  locate_cursor(p, 0, row);
+  locate_cursor(p, Column{0}, Row{row});
   console_write(p, "\x1b[0K");
   std::string line = text;
   line.resize(80, ' ');
-  put_text_at(p, 0, row, line, ATTR_WHITE_UNDERLINE);
+  put_text_at(p, Column{0}, Row{row}, line, ATTR_WHITE_UNDERLINE);
   reset_attributes(p);
 }
 

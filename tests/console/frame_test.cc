@@ -45,7 +45,8 @@ TEST(Frame, TitleLineAndSeparator) {
 TEST(Frame, GuideLinesAndListArea) {
   ProgramFixture f;
   kavri::Program& p = start(f);
-  for (int row = 0; row < 25; ++row) kavri::put_text_at(p, 0, row, std::string(80, 'x'), 0xA5);
+  for (int row = 0; row < 25; ++row)
+    kavri::put_text_at(p, kavri::Column{0}, kavri::Row{row}, std::string(80, 'x'), 0xA5);
   kavri::clear_list_area(p);
   EXPECT_EQ(f.row(2), std::string(80, 'x'));
   for (int row = 3; row <= 22; ++row) {

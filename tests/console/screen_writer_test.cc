@@ -58,7 +58,8 @@ TEST(PutTextAt, WritesCellsAsTheVramFormatSays) {
     p.machine.vram.code.fill(UNTOUCHED_CODE);
     p.machine.vram.attr.fill(UNTOUCHED_ATTR);
     int column = p.machine.console.cursor_column, row = p.machine.console.cursor_row;
-    kavri::put_text_at(p, c.column, c.row, c.text, kavri::ATTR_CYAN_REVERSE);
+    kavri::put_text_at(p, kavri::Column{c.column}, kavri::Row{c.row}, c.text,
+                       kavri::ATTR_CYAN_REVERSE);
     for (const Cell& cell : c.cells) {
       EXPECT_EQ(p.machine.vram.code[cell.index], cell.code) << cell.index;
       EXPECT_EQ(p.machine.vram.attr[cell.index], kavri::ATTR_CYAN_REVERSE) << cell.index;
@@ -76,7 +77,7 @@ TEST(PutTextAt, WritesCellsAsTheVramFormatSays) {
 TEST(PutTextAt, StopsAtTheEndOfVram) {
   ProgramFixture f;
   kavri::Program& p = f.start();
-  kavri::put_text_at(p, 78, 24, "abcdef", kavri::ATTR_WHITE);
+  kavri::put_text_at(p, kavri::Column{78}, kavri::Row{24}, "abcdef", kavri::ATTR_WHITE);
   EXPECT_EQ(p.machine.vram.code[1999], 'b');
 }
 
@@ -135,8 +136,8 @@ TEST(ScreenWriter, LineModeOnlyFor25And20) {
     ProgramFixture f;
     kavri::Program& p = f.start();
     if (!c.start25) kavri::set_line_mode(p, 20);
-    kavri::put_text_at(p, 0, 0, "keep", kavri::ATTR_WHITE);
-    kavri::locate_cursor(p, 7, 3);
+    kavri::put_text_at(p, kavri::Column{0}, kavri::Row{0}, "keep", kavri::ATTR_WHITE);
+    kavri::locate_cursor(p, kavri::Column{7}, kavri::Row{3});
     uint64_t generation = p.machine.vram.generation;
     kavri::set_line_mode(p, c.lines);
     EXPECT_EQ(p.machine.console.lines25, c.want25);
@@ -172,7 +173,7 @@ TEST(ScreenWriter, ConsoleChannels) {
   EXPECT_TRUE(p.machine.console.cursor_visible);
   kavri::show_function_key_line(p, false);
   EXPECT_FALSE(p.machine.console.function_key_line);
-  kavri::locate_cursor(p, 12, 24);
+  kavri::locate_cursor(p, kavri::Column{12}, kavri::Row{24});
   EXPECT_EQ(p.machine.console.cursor_column, 12);
   EXPECT_EQ(p.machine.console.cursor_row, 24);
   kavri::clear_screen(p);

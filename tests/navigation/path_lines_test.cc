@@ -252,7 +252,7 @@ TEST(PromptForPath, ARefusedLongLineLeavesTheFrameWhole) {
   ListingFixture f;
   kavri::Program& p = f.p();
   kavri::draw_title_line(p);
-  kavri::put_text_at(p, 12, 22, "leftover", kavri::ATTR_WHITE);
+  kavri::put_text_at(p, kavri::Column{12}, kavri::Row{22}, "leftover", kavri::ATTR_WHITE);
   const std::string title = f.row(0), separator = f.row(23);
   f.host.type(std::string(126, 'x') + "\r");
   f.host.type(" ");  // the key wait of the message
