@@ -3,6 +3,7 @@
 #include "app/run_sequences.h"
 #include "console/keyboard_input.h"
 #include "console/screen_writer.h"
+#include "console/standard_output.h"
 #include "platform/dos/dos.h"
 #include "platform/pc98/console_driver.h"
 

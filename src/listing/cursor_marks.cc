@@ -209,6 +209,11 @@ bool any_marked(const Program& p) {
   return p.store.any_marked();
 }
 
+std::string cursor_entry_name(const Program& p) {
+  if (p.store.empty()) return "";
+  return std::string(p.store.name(p.view.cursor_index)).substr(0, CURSOR_NAME_BUFFER - 1);
+}
+
 void adjust_marked_sum(Program& p, uint32_t size, int sign) {
   const uint64_t rounded = (static_cast<uint64_t>(size) + 1023) / 1024 * 1024;
   if (sign >= 0) {

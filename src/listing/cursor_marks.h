@@ -21,6 +21,9 @@ void toggle_mark(Program& p);
 void set_all_marks(Program& p, bool mark);
 void reverse_marks(Program& p);
 bool any_marked(const Program& p);
+// The stored name of the cursor entry (at most 19 bytes, as cursor_name holds), "" for an empty
+// listing.
+std::string cursor_entry_name(const Program& p);
 void adjust_marked_sum(Program& p, uint32_t size, int sign);
 void recompute_marked_sum(Program& p);
 // Where the cursor goes after a reading: the directory just left (left_dir, by its last
