@@ -2,7 +2,6 @@
 // The command line is read once before anything is taken, so that the usage is written to the
 // untouched terminal. The program gets a DOS command line: argument 0 in the user's
 // configuration directory, and the path argument as the DOS path of the host path it names.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,9 +25,6 @@ extern char** environ;
 
 namespace {
 
-// program_dir + "kavpath.def" stays within the 79 characters of a DOS path.
-constexpr size_t PROGRAM_DIR_MAX = 67;
-
 void write_host_stderr(std::string_view text) {
   while (!text.empty()) {
     ssize_t n = ::write(2, text.data(), text.size());
@@ -40,52 +36,6 @@ void write_host_stderr(std::string_view text) {
 std::string environment_value(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// $KAVHOME, else $XDG_CONFIG_HOME/kavri, else ~/.config/kavri; created when missing. False,
-// with the reason in error, when it is no directory and cannot be made one.
-bool program_home(std::string& home_text, std::string& error) {
-  namespace fs = std::filesystem;
-  fs::path home;
-  if (!environment_value("KAVHOME").empty()) {
-    home = environment_value("KAVHOME");
-  } else if (!environment_value("XDG_CONFIG_HOME").empty()) {
-    home = fs::path(environment_value("XDG_CONFIG_HOME")) / "kavri";
-  } else {
-    std::string user_home = environment_value("HOME");
-    if (user_home.empty()) {
-      if (const passwd* pw = getpwuid(getuid())) user_home = pw->pw_dir;
-    }
-    home = fs::path(user_home) / ".config" / "kavri";
-  }
-  std::error_code ec;
-  fs::create_directories(home, ec);
-  if (!fs::is_directory(home)) {
-    error = "kavri: the program directory " + home.string() + " cannot be created" +
-            (ec ? ": " + ec.message() : std::string());
-    return false;
-  }
-  // The drives are mounted on real paths, so the directory is compared in its real form.
-  fs::path real = fs::weakly_canonical(fs::absolute(home, ec), ec);
-  home_text = (ec ? fs::absolute(home).lexically_normal() : real).string();
-  while (home_text.size() > 1 && home_text.back() == '/') home_text.pop_back();
-  return true;
-}
-
-// A host directory that can stand in a KAVMOUNT entry: no ";" or "," that would split it.
-bool mountable(const std::string& dir) {
-  return dir.find_first_of(";,") == std::string::npos;
-}
-
-// The first letter from Z down that no drive uses.
-char free_drive_letter(dos::Dos& dos) {
-  for (char letter = 'Z'; letter >= 'A'; --letter) {
-    std::string directory;
-    if (dos::get_current_directory(dos, letter - 'A' + 1, directory) == dos::ERROR_INVALID_DRIVE) {
-      return letter;
-    }
-  }
-  return 0;
 }
 
 // The path argument as the DOS program takes it. A word that names an existing host file or
@@ -115,9 +65,9 @@ std::string dos_argument(dos::Dos& dos, const std::string& host_cwd, const std::
   return dos::host_to_cp932(word).bytes;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; every object that took something from the host (the terminal above all)
+// gives it back as it goes, also when an exception passes through.
+int run(int argc, char** argv) {
   // A dry pass over a copy: an unknown option ends here, before the terminal is touched, so
   // that the usage stays readable afterwards. It also finds the path argument.
   int path_index = -1;
@@ -159,40 +109,16 @@ int main(int argc, char** argv) {
     write_host_stderr("kavri: " + error + "\n");
     return 1;
   }
-  std::string home;
-  if (!program_home(home, error)) {
+  const std::optional<std::string> home =
+      kavri::find_program_home(kavri::home_environment(options.host_cwd), error);
+  if (!home) {
     write_host_stderr(error + "\n");
     return 1;
   }
-  std::string program_dir = kavri::dos_directory_of(*dos, home, PROGRAM_DIR_MAX);
+  const std::string program_dir = kavri::reach_program_home(machine, options, dos, *home, error);
   if (program_dir.empty()) {
-    // No drive reaches the configuration directory within the DOS limits: it gets a drive
-    // letter of its own, so that the key definitions and the history still have their home.
-    // Without KAVMOUNT the drives are spelt out as they were: A: the host root, and B: the
-    // working directory when A: could not reach it.
-    std::string mounts = options.kavmount;
-    bool fits = mountable(home);
-    if (mounts.empty()) {
-      mounts = "A=/";
-      if (dos::get_current_drive(*dos) == 1) {
-        mounts += ";B=" + options.host_cwd;
-        fits = fits && mountable(options.host_cwd);
-      }
-    }
-    char letter = free_drive_letter(*dos);
-    if (!letter || !fits) {
-      write_host_stderr("kavri: no drive reaches the program directory " + home +
-                        "; set KAVHOME to a shorter path or mount it in KAVMOUNT\n");
-      return 1;
-    }
-    dos.reset();
-    options.kavmount = mounts + ";" + letter + "=" + home;
-    dos = dos::make_dos(machine, options, error);
-    if (!dos) {
-      write_host_stderr("kavri: " + error + "\n");
-      return 1;
-    }
-    program_dir = std::string(1, letter) + ":\\";
+    write_host_stderr(error + "\n");
+    return 1;
   }
 
   std::vector<std::string> words(argv, argv + argc);
@@ -223,4 +149,19 @@ int main(int argc, char** argv) {
   machine.host = nullptr;
   host.reset();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Nothing is meant to throw; should something (memory running out, a library), the terminal
+  // has been given back by the time the message is written, and the status says it failed.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    write_host_stderr(std::string("kavri: ") + e.what() + "\n");
+  } catch (...) {
+    write_host_stderr("kavri: an unexpected error ended the run\n");
+  }
+  return 1;
 }

@@ -4,10 +4,60 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos/dos.h"
 #include "support/program_fixture.h"
 
 namespace {
+
+// Which directory each environment names, relative to a temporary tree: KAVHOME first (a
+// relative one from the working directory), then an absolute XDG_CONFIG_HOME, then HOME, then
+// the password database's home.
+TEST(ProgramHome, FoundFromTheEnvironmentAndCreated) {
+  struct Case {
+    const char* what;
+    kavri::HomeEnvironment env;  // paths relative to the tree; cwd is the tree's "cwd"
+    const char* expected;        // relative to the tree; nullptr: refused
+  } cases[] = {
+      {"KAVHOME", {"kav", "xdg", "home", "pw", ""}, "kav"},
+      {"relative KAVHOME from the working directory",
+       {"@rel/k", "xdg", "home", "pw", ""},
+       "cwd/rel/k"},
+      {"XDG_CONFIG_HOME", {"", "xdg", "home", "pw", ""}, "xdg/kavri"},
+      {"relative XDG_CONFIG_HOME is ignored", {"", "@rel", "home", "pw", ""}, "home/.config/kavri"},
+      {"HOME", {"", "", "home", "pw", ""}, "home/.config/kavri"},
+      {"the password database", {"", "", "", "pw", ""}, "pw/.config/kavri"},
+      {"no home at all", {"", "", "", "", ""}, nullptr},
+      {"a file in the way", {"file", "", "", "", ""}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempTree tree;
+    tree.dir("cwd");
+    tree.file("file", "not a directory");
+    auto place = [&](const std::string& v) {
+      if (v.empty()) return v;
+      return v[0] == '@' ? v.substr(1) : tree.path(v);  // "@" marks a relative value
+    };
+    kavri::HomeEnvironment env = c.env;
+    env.kavhome = place(env.kavhome);
+    env.xdg_config_home = place(env.xdg_config_home);
+    env.home = place(env.home);
+    env.passwd_home = place(env.passwd_home);
+    env.cwd = tree.path("cwd");
+    std::string error;
+    const std::optional<std::string> home = kavri::find_program_home(env, error);
+    if (!c.expected) {
+      EXPECT_FALSE(home);
+      EXPECT_NE(error.find("kavri: "), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(home) << error;
+    EXPECT_EQ(*home, std::filesystem::canonical(tree.path(c.expected)).string());
+    EXPECT_TRUE(std::filesystem::is_directory(*home));
+  }
+}
 
 TEST(ProgramHome, DosPathOfTheConfigurationDirectory) {
   testing_support::ProgramFixture f;
