@@ -61,6 +61,11 @@ struct DefinitionCase {
   std::vector<std::string> expected;
 };
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const DefinitionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const DefinitionCase DEFINITION_CASES[] = {
     {"empty_file", "", {}},
     {"name_is_not_interpreted", "F1=dir\\r\n", {"dir\r\n"}},

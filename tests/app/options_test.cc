@@ -23,6 +23,11 @@ struct OptionCase {
   std::string path;   // expected first non-option
 };
 
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const OptionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 Settings with(void (*change)(Settings&)) {
   Settings s;
   change(s);

@@ -26,6 +26,7 @@ TEST(ReadLine, TypedTextWithoutTheReturn) {
     kavri::Program& p = f.start();
     f.host.type(c.typed);
     std::string line = "old";
+    SCOPED_TRACE("typed " + testing::PrintToString(c.typed));
     EXPECT_EQ(kavri::read_line(p, line), c.empty);
     EXPECT_EQ(line, c.line);
   }
@@ -35,7 +36,9 @@ TEST(SkipLeadingSpaces, OnlyTheSpaceCharacter) {
   const std::pair<std::string, std::string> cases[] = {
       {"  a b ", "a b "}, {"", ""}, {"    ", ""}, {"\ta", "\ta"}, {"x", "x"},
   };
-  for (auto& [text, result] : cases) EXPECT_EQ(kavri::skip_leading_spaces(text), result);
+  for (auto& [text, result] : cases) {
+    EXPECT_EQ(kavri::skip_leading_spaces(text), result) << testing::PrintToString(text);
+  }
 }
 
 }  // namespace
