@@ -13,6 +13,7 @@
 
 #include "app/main_loop.h"
 #include "app/options.h"
+#include "app/path_argument.h"
 #include "app/program_home.h"
 #include "core/program.h"
 #include "platform/dos/cp932.h"
@@ -36,33 +37,6 @@ void write_host_stderr(std::string_view text) {
 std::string environment_value(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// The path argument as the DOS program takes it. A word that names an existing host file or
-// directory, or whose directory part does before a pattern, becomes the DOS path that reaches
-// it, so that long and Japanese host names are found; any other word (a DOS path, a pattern)
-// only changes into CP932.
-std::string dos_argument(dos::Dos& dos, const std::string& host_cwd, const std::string& word) {
-  namespace fs = std::filesystem;
-  auto reach = [&](const std::string& host) {
-    std::error_code ec;
-    fs::path real = fs::canonical(fs::path(host_cwd) / host, ec);  // an absolute host wins
-    return ec ? std::string() : dos::dos_path_of(dos, real.string());
-  };
-  auto with_separator = [](std::string dir) {
-    if (dir.back() != '\\') dir += '\\';
-    return dir;
-  };
-  if (std::string whole = reach(word); !whole.empty()) {
-    // A closing separator asks for the directory's entries, as it does in a DOS path.
-    return word.back() == '/' ? with_separator(whole) : whole;
-  }
-  size_t slash = word.find_last_of('/');
-  if (slash != std::string::npos) {
-    std::string dir = reach(word.substr(0, std::max<size_t>(slash, 1)));
-    if (!dir.empty()) return with_separator(dir) + dos::host_to_cp932(word.substr(slash + 1)).bytes;
-  }
-  return dos::host_to_cp932(word).bytes;
 }
 
 // The whole run; every object that took something from the host (the terminal above all)
@@ -115,7 +89,8 @@ int run(int argc, char** argv) {
     write_host_stderr(error + "\n");
     return 1;
   }
-  const std::string program_dir = kavri::reach_program_home(machine, options, dos, *home, error);
+  kavri::DosMachine dos_machine{machine, options, dos};
+  const std::string program_dir = kavri::reach_program_home(dos_machine, *home, error);
   if (program_dir.empty()) {
     write_host_stderr(error + "\n");
     return 1;
@@ -125,7 +100,11 @@ int run(int argc, char** argv) {
   if (words.empty()) words.emplace_back();
   words[0] = program_dir + "KAVRI.EXE";
   if (path_index > 0 && !words[path_index].empty()) {
-    words[path_index] = dos_argument(*dos, options.host_cwd, words[path_index]);
+    words[path_index] = kavri::dos_argument(dos_machine, words[path_index], error);
+    if (words[path_index].empty()) {
+      write_host_stderr("kavri: " + error + "\n");
+      return 1;
+    }
     if (words[path_index].size() >= kavri::PATH_BUFFER) {
       write_host_stderr(kavri::PATH_TOO_LONG_TEXT);
       return 1;

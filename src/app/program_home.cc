@@ -21,22 +21,6 @@ std::string environment_value(const char* name) {
   return value ? value : "";
 }
 
-// A host directory that can stand in a KAVMOUNT entry: no ";" or "," that would split it.
-bool mountable(const std::string& dir) {
-  return dir.find_first_of(";,") == std::string::npos;
-}
-
-// The first letter from Z down that no drive uses.
-char free_drive_letter(dos::Dos& dos) {
-  for (char letter = 'Z'; letter >= 'A'; --letter) {
-    std::string directory;
-    if (dos::get_current_directory(dos, letter - 'A' + 1, directory) == dos::ERROR_INVALID_DRIVE) {
-      return letter;
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 HomeEnvironment home_environment(const std::string& cwd) {
@@ -88,36 +72,15 @@ std::string dos_directory_of(dos::Dos& dos, const std::string& host_dir, size_t 
   return dos_path.size() <= max_length ? dos_path : "";
 }
 
-std::string reach_program_home(pc98::Machine& machine, dos::DosOptions& options,
-                               std::unique_ptr<dos::Dos>& dos, const std::string& home,
-                               std::string& error) {
-  std::string program_dir = dos_directory_of(*dos, home, PROGRAM_DIR_MAX);
+std::string reach_program_home(DosMachine& m, const std::string& home, std::string& error) {
+  std::string program_dir = dos_directory_of(*m.dos, home, PROGRAM_DIR_MAX);
   if (!program_dir.empty()) return program_dir;
-  // Without KAVMOUNT the drives are spelt out as they were: A: the host root, and B: the
-  // working directory when A: could not reach it.
-  std::string mounts = options.kavmount;
-  bool fits = mountable(home);
-  if (mounts.empty()) {
-    mounts = "A=/";
-    if (dos::get_current_drive(*dos) == 1) {
-      mounts += ";B=" + options.host_cwd;
-      fits = fits && mountable(options.host_cwd);
-    }
+  program_dir = mount_on_free_letter(m, home, error);
+  if (program_dir.empty()) {
+    error = "kavri: no drive reaches the program directory " + home + " (" + error +
+            "); set KAVHOME to a shorter path or mount it in KAVMOUNT";
   }
-  const char letter = free_drive_letter(*dos);
-  if (!letter || !fits) {
-    error = "kavri: no drive reaches the program directory " + home +
-            "; set KAVHOME to a shorter path or mount it in KAVMOUNT";
-    return "";
-  }
-  dos.reset();
-  options.kavmount = mounts + ";" + letter + "=" + home;
-  dos = dos::make_dos(machine, options, error);
-  if (!dos) {
-    error = "kavri: " + error;
-    return "";
-  }
-  return std::string(1, letter) + ":\\";
+  return program_dir;
 }
 
 }  // namespace kavri

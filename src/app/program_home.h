@@ -7,9 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/dos_startup.h"
-#include "platform/dos/dos_state.h"
-#include "platform/pc98/machine.h"
+#include "app/host_mounts.h"
 
 namespace kavri {
 
@@ -37,10 +35,8 @@ std::string dos_directory_of(dos::Dos& dos, const std::string& host_dir, size_t 
 
 // program_dir for the host directory home: its DOS path when a drive reaches it within the
 // length the program's files allow; otherwise home is mounted on the first free letter from Z
-// down (dos is made anew with that mount, options.kavmount says so) and program_dir is that
+// down (see mount_on_free_letter) and program_dir is that
 // drive's root. "" with a message in error when neither can be done.
-std::string reach_program_home(pc98::Machine& machine, dos::DosOptions& options,
-                               std::unique_ptr<dos::Dos>& dos, const std::string& home,
-                               std::string& error);
+std::string reach_program_home(DosMachine& m, const std::string& home, std::string& error);
 
 }  // namespace kavri

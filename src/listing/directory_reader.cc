@@ -20,8 +20,10 @@ namespace kavri {
 
 namespace {
 
-constexpr size_t SEARCH_TEXT_MAX = 79;  // the search text has an 80-byte buffer
-constexpr uint16_t SEARCH_ALL = 0x37;   // read-only, hidden, system, directory, archive
+// A directory of up to 79 characters, its backslash and a pattern of up to 12: every directory
+// the program can write as a full path can be searched.
+constexpr size_t SEARCH_TEXT_MAX = 79 + 1 + 12;
+constexpr uint16_t SEARCH_ALL = 0x37;  // read-only, hidden, system, directory, archive
 
 // "ファイルが見つかりません。"
 constexpr const char* NOT_FOUND_MESSAGE =

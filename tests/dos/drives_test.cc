@@ -94,26 +94,26 @@ TEST(DosDrives, DefaultMountingFollowsTheWorkingDirectory) {
 
 TEST(DosDrives, CurrentDirectoriesAndTheirLimits) {
   DosFixture f;
-  // A directory path of exactly 63 characters.
-  std::string dir63;
-  for (int i = 0; i < 6; ++i) dir63 += "ABCDEFGH/";
-  dir63 += "ABCDEFG.X";
-  f.tree.file(dir63 + "/FILE.TXT", "deep");
-  std::string dos63 = dir63;
-  for (char& c : dos63)
+  // A directory path of exactly 76 characters below the root: 79 as a full path.
+  std::string dir76;
+  for (int i = 0; i < 8; ++i) dir76 += "ABCDEFGH/";
+  dir76 += "AB.X";
+  f.tree.file(dir76 + "/FILE.TXT", "deep");
+  std::string dos76 = dir76;
+  for (char& c : dos76)
     if (c == '/') c = '\\';
-  ASSERT_EQ(dos63.size(), 63u);
+  ASSERT_EQ(dos76.size(), 76u);
   f.options.kavmount += ";B=" + f.tree.dir("BDRIVE");
   dos::Dos& d = f.d();
-  ASSERT_EQ(dos::change_directory(d, "a:\\" + dos63), dos::OK);
+  ASSERT_EQ(dos::change_directory(d, "a:\\" + dos76), dos::OK);
   std::string cwd;
   ASSERT_EQ(dos::get_current_directory(d, 1, cwd), dos::OK);
-  EXPECT_EQ(cwd, dos63);
-  EXPECT_EQ(dos::host_path_of(d, "FILE.TXT"), f.host(dir63 + "/FILE.TXT"));
-  EXPECT_EQ(dos::make_directory(d, "A:\\" + dos63 + "\\SUB"), dos::ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(cwd, dos76);
+  EXPECT_EQ(dos::host_path_of(d, "FILE.TXT"), f.host(dir76 + "/FILE.TXT"));
+  EXPECT_EQ(dos::make_directory(d, "A:\\" + dos76 + "\\SUB"), dos::ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(dos::change_directory(d, ".."), dos::OK);
   ASSERT_EQ(dos::get_current_directory(d, 0, cwd), dos::OK);
-  EXPECT_EQ(cwd, dos63.substr(0, 53));
+  EXPECT_EQ(cwd, dos76.substr(0, 71));
   // Each drive keeps its own; a change on B: leaves A: and the current drive alone.
   ASSERT_EQ(dos::make_directory(d, "B:\\NEW"), dos::OK);
   ASSERT_EQ(dos::change_directory(d, "B:NEW"), dos::OK);
@@ -123,7 +123,7 @@ TEST(DosDrives, CurrentDirectoriesAndTheirLimits) {
   EXPECT_EQ(dos::remove_directory(d, "B:\\NEW"), dos::ERROR_CURRENT_DIRECTORY);
   EXPECT_EQ(dos::change_directory(d, "B:\\"), dos::OK);
   EXPECT_EQ(dos::change_directory(d, "B:\\NOSUCH"), dos::ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(dos::change_directory(d, "A:\\" + dir63.substr(0, 8) + "\\.."), dos::OK);
+  EXPECT_EQ(dos::change_directory(d, "A:\\" + dir76.substr(0, 8) + "\\.."), dos::OK);
   f.tree.file("BDRIVE/NEW/FULL.TXT");
   EXPECT_EQ(dos::remove_directory(d, "B:\\NEW"), dos::ERROR_ACCESS_DENIED);
   EXPECT_EQ(dos::make_directory(d, "B:\\NEW"), dos::ERROR_ACCESS_DENIED);

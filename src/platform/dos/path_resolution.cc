@@ -120,12 +120,12 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
     parts.push_back(p);
   }
 
-  // MS-DOS limits: the directory within 63 characters, the whole name within 79.
+  // The directory within its limit, and a name inside it within a name's length more.
   std::vector<std::string> names;
   for (const Part& p : parts) names.push_back(p.component.name());
   if (names.size() > 1 && joined_dos_length(names, names.size() - 1) > DIRECTORY_PATH_MAX)
     return ERROR_PATH_NOT_FOUND;
-  if (3 + joined_dos_length(names) > FULL_PATH_MAX) return ERROR_PATH_NOT_FOUND;
+  if (3 + joined_dos_length(names) > ENTRY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
 
   out.has_last = !parts.empty();
   if (out.has_last) out.last = parts.back().component;

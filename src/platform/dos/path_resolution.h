@@ -14,8 +14,13 @@
 
 namespace dos {
 
-inline constexpr size_t DIRECTORY_PATH_MAX = 63;  // the current directory as 47h returns it
-inline constexpr size_t FULL_PATH_MAX = 79;       // drive, colon, backslash and the rest
+// A directory is reachable when its full path (drive, colon, backslash and the rest) holds at
+// most 79 characters, as the program's path buffers do; a name inside it adds a backslash and
+// at most 12 characters. (MS-DOS itself stops directories at 63 characters below the root; the
+// program lists, enters and leaves every directory it can write as a full path.)
+inline constexpr size_t FULL_PATH_MAX = 79;
+inline constexpr size_t DIRECTORY_PATH_MAX = FULL_PATH_MAX - 3;  // below the root, as 47h gives it
+inline constexpr size_t ENTRY_PATH_MAX = FULL_PATH_MAX + 1 + 12;
 
 struct ResolveOptions {
   bool wildcards_in_last = false;         // a search pattern or a canonical name
