@@ -2,6 +2,7 @@
 // The command line is read once before anything is taken, so that the usage is written to the
 // untouched terminal. The program gets a DOS command line: argument 0 in the user's
 // configuration directory, and the path argument as the DOS path of the host path it names.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,8 +67,21 @@ int run(int argc, char** argv) {
   options.kavmount = environment_value("KAVMOUNT");
   std::error_code ec;
   options.host_cwd = std::filesystem::current_path(ec).string();
-  options.host_stdout_fd = 1;
-  options.stdout_is_console = isatty(1) != 0;
+  // A standard handle closed by the caller (`kavri >&-`) is held open on /dev/null, so that no
+  // file opened later takes its number; names for a closed standard output then fail to be
+  // written, and say so.
+  const bool stdout_closed = fcntl(1, F_GETFD) == -1;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) {
+      const int null_fd = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (null_fd >= 0 && null_fd != fd) {
+        dup2(null_fd, fd);
+        ::close(null_fd);
+      }
+    }
+  }
+  options.host_stdout_fd = stdout_closed ? -1 : 1;
+  options.stdout_is_console = !stdout_closed && isatty(1) != 0;
   for (char** e = environ; e && *e; ++e) {
     std::string entry = *e;
     size_t equals = entry.find('=');
@@ -127,6 +141,7 @@ int run(int argc, char** argv) {
   int status = kavri::run_program(program, static_cast<int>(words.size()), dos_argv.data());
   machine.host = nullptr;
   host.reset();
+  if (!program.exit_notice.empty()) write_host_stderr(program.exit_notice + "\n");
   return status;
 }
 

@@ -118,8 +118,8 @@ int run_program(Program& p, int argc, char** argv) {
       case Step::POLL:
         if (std::optional<Step> next = read_and_dispatch(p)) {
           step = *next;
-        } else if (quit_sequence(p)) {
-          return 0;
+        } else if (std::optional<int> status = quit_sequence(p)) {
+          return *status;
         } else {
           step = Step::STATUS;
         }

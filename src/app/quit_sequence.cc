@@ -6,11 +6,11 @@
 
 namespace kavri {
 
-bool quit_sequence(Program& p) {
-  if (quit_command(p) == QUIT_CANCEL) return false;
+std::optional<int> quit_sequence(Program& p) {
+  const QuitOutcome outcome = quit_command(p);
+  if (outcome.choice == QUIT_CANCEL) return std::nullopt;
   clear_screen(p);
-  exit_sequence(p, 0);
-  return true;
+  return exit_sequence(p, outcome.status);
 }
 
 }  // namespace kavri

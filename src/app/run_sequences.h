@@ -1,6 +1,8 @@
 // The fixed sequences around the main loop: start-up, the quit sequence and the exit sequence.
 #pragma once
 
+#include <optional>
+
 #include "core/program.h"
 
 namespace kavri {
@@ -19,8 +21,8 @@ void resolve_goto_path(Program& p);
 // console mode, vectors, standard output) and returns status.
 int exit_sequence(Program& p, int status);
 
-// ESC in the main loop. True when the program has ended (the exit sequence has run), false
-// when the user stays (standard output points at the console again).
-bool quit_sequence(Program& p);
+// ESC in the main loop: the exit status once the program has ended (the exit sequence has
+// run), nullopt when the user stays (standard output points at the console again).
+std::optional<int> quit_sequence(Program& p);
 
 }  // namespace kavri

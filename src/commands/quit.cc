@@ -10,19 +10,25 @@
 
 namespace kavri {
 
-QuitChoice quit_command(Program& p) {
+QuitOutcome quit_command(Program& p) {
   restore_stdout(p);
   const QuitChoice choice = confirm_quit(p);
   if (choice == QUIT_CANCEL) {
     // The run goes on with the screen, so the screen's output must not reach the file.
     point_stdout_at_console(p);
-    return choice;
+    return {choice, 0};
   }
-  if (choice == QUIT_LIST_NAMES || choice == QUIT_LIST_PATHS) write_marked_names(p, choice);
-  return choice;
+  if (choice != QUIT_LIST_NAMES && choice != QUIT_LIST_PATHS) return {choice, 0};
+  const int error = write_marked_names(p, choice);
+  if (error == dos::OK) return {choice, 0};
+  p.exit_notice =
+      "kavri: the marked names could not be written to standard output (" +
+      std::string(error == dos::ERROR_HANDLE_DISK_FULL ? "the disk is full" : "a write error") +
+      ")";
+  return {choice, 1};
 }
 
-void write_marked_names(Program& p, QuitChoice choice) {
+int write_marked_names(Program& p, QuitChoice choice) {
   const EntryStore& store = p.store;
   for (int i : store.marked()) {
     std::string name = entry_plain_name(store.name(i));
@@ -36,8 +42,11 @@ void write_marked_names(Program& p, QuitChoice choice) {
     } else {
       line = host.substr(host.find_last_of('/') + 1);
     }
-    dos::write_text(p.dos, 1, line + "\n");
+    const int error = dos::write_text(p.dos, 1, line + "\n");
+    if (error == dos::ERROR_BROKEN_PIPE) return dos::OK;  // nobody reads the rest
+    if (error != dos::OK) return error;
   }
+  return dos::OK;
 }
 
 }  // namespace kavri

@@ -34,6 +34,8 @@ struct Program {
   EntryStore store;
   ListingView view;
   LoopState loop;
+  // A line for the host's standard error once the screen has been given back ("" none).
+  std::string exit_notice;
 };
 
 }  // namespace kavri

@@ -159,3 +159,48 @@ TEST(AppEndToEnd, PatchedKeyTableAnswersTheNewKeyOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marked names for a standard output that cannot take them: a full disk and a closed handle
+// say so on standard error and end with status 1; a pipe whose reader has gone stays quiet.
+TEST(AppEndToEnd, MarkedNamesThatCannotBeWrittenAreReported) {
+  struct Case {
+    const char* redirections;
+    int status;
+    bool message;
+  } cases[] = {
+      {"> /dev/full", 1, true},
+      {">&-", 1, true},
+      {"| true", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirections);
+    SessionOptions options;
+    char pattern[] = "/tmp/kavri-names-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    options.directory = pattern;
+    std::ofstream(std::string(pattern) + "/marked.txt") << "x";
+    options.redirections = std::string(c.redirections) + " 2> " + pattern + "/stderr";
+    options.args = {"-q"};  // no question: ESC leaves with the names
+    {
+      TmuxSession s(options);
+      ASSERT_TRUE(s.wait_for("marked")) << s.screen();
+      s.send_keys({"Space", "Space", "Escape"});  // past "..", then mark the file
+      if (std::string(c.redirections) != "| true") {
+        EXPECT_EQ(s.wait_exit(), c.status) << s.screen();
+      } else {
+        EXPECT_TRUE(s.wait_until([&](const std::string&) { return s.exited(); }, 10s));
+      }
+      EXPECT_EQ(s.stty_after(), s.stty_before());
+    }
+    const std::string err = e2e::read_text_file(std::string(pattern) + "/stderr");
+    EXPECT_EQ(err.find("kavri: the marked names could not be written") != std::string::npos,
+              c.message)
+        << err;
+    std::error_code ec;
+    std::filesystem::remove_all(pattern, ec);
+  }
+}
+
+}  // namespace

@@ -45,6 +45,7 @@ struct SessionOptions {
   // user's own configuration.
   std::vector<std::pair<std::string, std::string>> env;
   int columns = 80, rows = 25;
+  std::string redirections;  // shell redirections after the command, e.g. "> /dev/full"
 };
 
 // Quotes a word for sh.
@@ -131,14 +132,15 @@ class TmuxSession {
     std::string command = shell_quote(options.binary);
     for (const std::string& a : options.args) command += " " + shell_quote(a);
     const std::string d = shell_quote(dir_.string());
-    std::ofstream(dir_ / "run.sh") << "ulimit -c 0\n"
-                                   << "stty -g > " << d << "/stty.before\n"
-                                   << "cd " << shell_quote(cwd) << " || exit 127\n"
-                                   << "env " << env << " " << command << "\n"
-                                   << "status=$?\n"
-                                   << "stty -g > " << d << "/stty.after\n"
-                                   << "echo $status > " << d << "/status\n"
-                                   << "exec sleep 100000\n";
+    std::ofstream(dir_ / "run.sh")
+        << "ulimit -c 0\n"
+        << "stty -g > " << d << "/stty.before\n"
+        << "cd " << shell_quote(cwd) << " || exit 127\n"
+        << "env " << env << " " << command << " " << options.redirections << "\n"
+        << "status=$?\n"
+        << "stty -g > " << d << "/stty.after\n"
+        << "echo $status > " << d << "/status\n"
+        << "exec sleep 100000\n";
     int status = 0;
     tmux({"new-session", "-d", "-s", "main", "-x", std::to_string(options.columns), "-y",
           std::to_string(options.rows), "sh " + shell_quote((dir_ / "run.sh").string())},

@@ -35,6 +35,9 @@ enum Error : int {
   ERROR_SHARING_VIOLATION = 0x20,
   ERROR_HANDLE_DISK_FULL = 0x27,
   ERROR_FILE_EXISTS = 0x50,
+  // The reader of a host pipe behind standard output has gone (`kavri | head`); no MS-DOS
+  // device reports it.
+  ERROR_BROKEN_PIPE = 0x6D,
 };
 
 // Attribute bits.

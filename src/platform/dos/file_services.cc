@@ -252,6 +252,7 @@ int write_file(Dos& dos, uint16_t handle, const void* buffer, uint16_t count, ui
       write_all(f->fd, data, count, written, error);
       done = static_cast<uint16_t>(written);
       f->written = true;
+      if (error == EPIPE) return ERROR_BROKEN_PIPE;
       return error ? ERROR_WRITE_FAULT : OK;
     case HandleKind::FILE:
       break;
