@@ -54,7 +54,7 @@ struct Session {
     p.store.marked_sum = 0;
     std::string listing_path = dir + "*.*";
     fixture->host.type(" ");
-    const int last = kavri::read_directory(p, dir, listing_path);
+    const int last = kavri::read_directory(p, dir, listing_path).last_index;
     p.view.last_page = static_cast<int16_t>(std::max(0, last) / p.view.entries_per_page);
     return last;
   }

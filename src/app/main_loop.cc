@@ -23,7 +23,11 @@ namespace {
 
 void read(Program& p) {
   LoopState& s = p.loop;
-  if (ends_with_separator(s.list_spec)) s.list_spec += s.list_mask;
+  // A reading leaves list_spec cut to its directory part; the mask in force goes back on,
+  // also after a directory part that ends in a colon (a pattern such as "ab:cd").
+  if (ends_with_separator(s.list_spec) || last_single_byte(s.list_spec) == ':') {
+    s.list_spec += s.list_mask;
+  }
   p.view.cursor_index = 0;
   p.view.current_page = 0;
   p.store.marked_sum = 0;
@@ -35,7 +39,10 @@ void read(Program& p) {
   s.list_mask = split_path_pattern(split);
   s.list_dir = split;
   draw_path_lines(p, s.list_dir, s.list_mask);
-  if (read_directory(p, s.list_dir, s.list_spec) < 0) show_not_found(p);
+  if (!read_directory(p, s.list_dir, s.list_spec).found) {
+    show_not_found(p);
+    s.message_on_guide_row = true;
+  }
   p.view.last_page = static_cast<int16_t>(p.store.last_index() / p.view.entries_per_page);
 }
 
@@ -50,7 +57,10 @@ void sort(Program& p) {
 std::optional<Step> read_and_dispatch(Program& p) {
   for (;;) {
     uint16_t key = poll_key(p);
-    if (key == KEY_ESC) return std::nullopt;
+    if (key == KEY_ESC) {
+      p.loop.message_on_guide_row = false;  // the quit question takes the row
+      return std::nullopt;
+    }
     draw_marked_sum(p);
     bool shifted = false;
     if (shift_held(p)) {
@@ -65,6 +75,10 @@ std::optional<Step> read_and_dispatch(Program& p) {
       shifted = true;
     }
     if (key >= 'a' && key <= 'z') key = static_cast<uint16_t>(key - 'a' + 'A');
+    if (key != 0 && p.loop.message_on_guide_row) {
+      p.loop.message_on_guide_row = false;
+      draw_guide_line(p);
+    }
     if (key == KEY_ESC) return std::nullopt;
     if (key == 0) continue;
     const KeyPress press{key, shifted};
@@ -113,7 +127,7 @@ int run_program(Program& p, int argc, char** argv) {
           draw_cursor_entry(p, p.view.cursor_index);
           draw_entry_details(p, p.view.cursor_index);
         }
-        draw_guide_line(p);
+        if (!p.loop.message_on_guide_row) draw_guide_line(p);
         [[fallthrough]];
       case Step::POLL:
         if (std::optional<Step> next = read_and_dispatch(p)) {

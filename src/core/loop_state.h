@@ -20,8 +20,11 @@ struct LoopState {
   std::string cursor_name;           // at most 19 bytes
   std::string left_dir;              // at most 79 bytes
   std::string following_entry_name;  // at most 12 bytes
-  int saved_stdout = -1;             // duplicate of handle 1 when it was redirected, else -1
-  int con_handle = -1;               // the "CON" stream opened for handle 1 meanwhile
+  // Row 24 holds the not-found message of the last reading: the guide line comes back with
+  // the next key instead of covering the message before anyone could read it.
+  bool message_on_guide_row = false;
+  int saved_stdout = -1;  // duplicate of handle 1 when it was redirected, else -1
+  int con_handle = -1;    // the "CON" stream opened for handle 1 meanwhile
   bool fkey_line_shown = false;
   int initial_lines = 25;
   uint32_t saved_vector_06 = 0, saved_vector_23 = 0, saved_vector_24 = 0;

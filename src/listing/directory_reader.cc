@@ -136,7 +136,7 @@ SearchResult list_directory(Program& p, const std::string& directory, RecordFilt
                           std::numeric_limits<size_t>::max());
 }
 
-int read_directory(Program& p, const std::string& dir, std::string& listing_path) {
+DirectoryReading read_directory(Program& p, const std::string& dir, std::string& listing_path) {
   EntryStore& store = p.store;
   std::string label;
   const bool remote = query_volume(p, dir, label) != DRIVE_LOCAL;
@@ -145,7 +145,8 @@ int read_directory(Program& p, const std::string& dir, std::string& listing_path
 
   StoreFiller filler(p);
   std::vector<FindRecord> records;
-  list_directory(p, dir, is_directory_record, nullptr, "*.*", records);
+  const bool searched = list_directory(p, dir, is_directory_record, nullptr, "*.*", records) !=
+                        SearchResult::NOT_FOUND;
 
   if (dir.size() > 3) {
     auto parent = std::find_if(records.begin(), records.end(), [](const FindRecord& r) {
@@ -153,7 +154,9 @@ int read_directory(Program& p, const std::string& dir, std::string& listing_path
     });
     if (parent != records.end()) {
       filler.add(ENTRY_DIR, *parent, fold_name_case(p, ".."));
-    } else if (remote) {
+    } else if (remote || !searched) {
+      // A network drive gives no dot entries; a subdirectory that could not be searched at
+      // all (gone, unreadable) still offers the way back up.
       FindRecord synthetic{};
       synthetic[0] = dos::ATTR_DIRECTORY;
       filler.add(ENTRY_DIR, synthetic, "..");
@@ -175,7 +178,7 @@ int read_directory(Program& p, const std::string& dir, std::string& listing_path
       }
     }
   }
-  return store.last_index();
+  return {store.last_index(), !store.empty() && (searched || remote)};
 }
 
 void release_entries(Program& p) {

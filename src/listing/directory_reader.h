@@ -30,8 +30,14 @@ SearchResult list_directory(Program& p, const std::string& directory, RecordFilt
                             RecordComparator comparator, const std::string& pattern,
                             std::vector<FindRecord>& records);
 // Fills the store from listing_path (list_dir followed by a pattern), which is cut to its
-// directory part; returns last_index.
-int read_directory(Program& p, const std::string& list_dir, std::string& listing_path);
+// directory part. found is false when the not-found message is due: nothing was listed, or a
+// subdirectory could not be searched at all (gone, unreadable) and only the way back up, a
+// ".." made for it, is listed.
+struct DirectoryReading {
+  int last_index;
+  bool found;
+};
+DirectoryReading read_directory(Program& p, const std::string& list_dir, std::string& listing_path);
 void release_entries(Program& p);
 // Cuts path to its directory part (separator kept) and returns the pattern ("*.*" if none).
 std::string split_path_pattern(std::string& path);

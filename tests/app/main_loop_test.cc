@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/options.h"
 #include "console/screen_writer.h"
 #include "platform/dos/dos.h"
@@ -409,6 +411,53 @@ TEST(MainLoop, ChangeDirectoryRefreshAndPathWithAndWithoutEntries) {
         << c.name;
     EXPECT_TRUE(f.host.script_done()) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A pattern holding a colon stays the pattern in force across a refresh.
+TEST(MainLoop, APatternWithAColonSurvivesARefresh) {
+  ProgramFixture f;
+  f.tree.file("a.txt");
+  kavri::Program& p = f.start();
+  std::string before, after;
+  f.host.type("pab:cd\r");
+  f.host.then([&](const pc98::Machine&) { before = p.loop.list_dir + p.loop.list_mask; });
+  f.host.key(pc98::KeyKind::HELP);
+  f.host.then([&](const pc98::Machine&) { after = p.loop.list_dir + p.loop.list_mask; });
+  f.host.type("\x1b");
+  EXPECT_EQ(f.run(), 0);
+  EXPECT_EQ(before, "A:\\ab:cd");
+  EXPECT_EQ(after, before);
+}
+
+// A directory that went away while listed: HELP shows the not-found message until the next
+// key, lists ".." and RET on it leads back up.
+TEST(MainLoop, AVanishedDirectoryShowsItsMessageAndTheWayBack) {
+  ProgramFixture f;
+  f.tree.file("sub/a.txt");
+  f.tree.file("b.txt");
+  kavri::Program& p = f.start();
+  std::string message, names, back;
+  f.host.then([&](const pc98::Machine&) { std::filesystem::remove_all(f.tree.path("sub")); });
+  f.host.key(pc98::KeyKind::HELP);
+  f.host.then([&](const pc98::Machine& m) {
+    message = pc98::row_text(m.vram, 24);
+    for (int i = 0; i < p.store.count(); ++i) names += std::string(p.store.name(i)) + "|";
+  });
+  f.host.type("\r");
+  f.host.then([&](const pc98::Machine& m) {
+    back = p.loop.list_dir;
+    EXPECT_EQ(pc98::row_text(m.vram, 24), GUIDE);
+  });
+  f.host.type("\x1b");
+  EXPECT_EQ(f.run({"sub"}), 0);
+  // "ファイルが見つかりません。"
+  EXPECT_EQ(message.substr(0, 8), "\x83\x74\x83\x40\x83\x43\x83\x8b") << message;
+  EXPECT_EQ(names, "..|");
+  EXPECT_EQ(back, "A:\\");
 }
 
 }  // namespace

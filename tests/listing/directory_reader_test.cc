@@ -138,20 +138,27 @@ TEST(ReadDirectory, ExactlyFullNeedsNoMessage) {
 TEST(ReadDirectory, NothingFound) {
   ListingFixture f;
   f.tree.file("a.txt");
+  // A subdirectory that cannot be searched still offers ".." back up.
   struct Case {
     const char* dir;
     const char* mask;
+    int last_index;
   } cases[] = {
-      {"A:\\", "*.ZZZ"},        // no file matches and the root has no ".."
-      {"A:\\NOSUCH\\", "*.*"},  // gone, or never there
-      {"Q:\\", "*.*"},          // no such drive
-      {"A:\\A.TXT\\", "*.*"},   // a file, not a directory
-      {"", "*.*"},
+      {"A:\\", "*.ZZZ", -1},       // no file matches and the root has no ".."
+      {"A:\\NOSUCH\\", "*.*", 0},  // gone, or never there
+      {"Q:\\", "*.*", -1},         // no such drive
+      {"A:\\A.TXT\\", "*.*", 0},   // a file, not a directory
+      {"", "*.*", -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(f.read(c.dir, c.mask), -1) << c.dir << c.mask;
-    EXPECT_EQ(f.p().store.last_index(), -1);
+    EXPECT_EQ(f.read(c.dir, c.mask), c.last_index) << c.dir << c.mask;
+    EXPECT_FALSE(f.found) << c.dir << c.mask;
+    if (c.last_index == 0) {
+      EXPECT_EQ(f.names(), (Names{".."})) << c.dir;
+    }
   }
+  EXPECT_EQ(f.read("A:\\", "*.TXT"), 0);
+  EXPECT_TRUE(f.found);
   kavri::show_not_found(f.p());
   // "ファイルが見つかりません。"
   EXPECT_EQ(f.row(24).substr(0, 8), "\x83\x74\x83\x40\x83\x43\x83\x8b");
@@ -269,7 +276,9 @@ TEST(ReadDirectory, NetworkDriveWithoutParentGetsASyntheticOne) {
   EXPECT_EQ(f.cells(34, 2, 32), "d---w   < dir >   80-00-00 00:00");
   ASSERT_EQ(f.read("N:\\GONE\\"), 0);
   EXPECT_EQ(f.names(), (Names{".."}));
-  EXPECT_EQ(f.read("A:\\GONE\\"), -1);
+  EXPECT_EQ(f.read("A:\\GONE\\"), 0);
+  EXPECT_EQ(f.names(), (Names{".."}));
+  EXPECT_FALSE(f.found);
   // On a local drive the search's own ".." is taken.
   ASSERT_EQ(f.read("A:\\DIR\\"), 1);
   EXPECT_EQ(f.names(), (Names{"..", "z           "}));
@@ -285,7 +294,9 @@ TEST(ReadDirectory, DirectoryThatChangesOrVanishesBetweenReads) {
   EXPECT_EQ(f.read("A:\\SUB\\"), 1);
   EXPECT_EQ(f.names(), (Names{"..", "b           "}));
   std::filesystem::remove_all(f.tree.path("sub"));
-  EXPECT_EQ(f.read("A:\\SUB\\"), -1);
+  EXPECT_EQ(f.read("A:\\SUB\\"), 0);
+  EXPECT_EQ(f.names(), (Names{".."})) << "the way back up stays";
+  EXPECT_FALSE(f.found);
 }
 
 }  // namespace

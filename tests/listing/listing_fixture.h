@@ -91,10 +91,14 @@ struct ListingFixture : testing_support::ProgramFixture {
     pr.view.current_page = 0;
     pr.store.marked_sum = 0;
     std::string listing_path = dir + mask;
-    const int last = kavri::read_directory(pr, dir, listing_path);
+    const kavri::DirectoryReading reading = kavri::read_directory(pr, dir, listing_path);
+    const int last = reading.last_index;
+    found = reading.found;
     pr.view.last_page = static_cast<int16_t>(std::max(0, last) / pr.view.entries_per_page);
     return last;
   }
+
+  bool found = false;  // of the last read()
 
   std::vector<std::string> names() {
     std::vector<std::string> out;
