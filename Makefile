@@ -3,14 +3,22 @@
 # make test: install what is missing, build the tests (plain and with sanitizers, warnings as
 #   errors) and run every one.
 # make bench: build the benchmarks.
+# make install / make uninstall: a stripped release build of kavri and its manual page under
+#   $(DESTDIR)$(PREFIX).
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
+PREFIX ?= /usr/local
+DESTDIR ?=
+BINDIR = $(PREFIX)/bin
+MANDIR = $(PREFIX)/share/man
 
 TEST_OPTIONS = -DKAVRI_TESTS=ON -DKAVRI_WERROR=ON
 
-.PHONY: all run test deps test-deps build build-tests build-asan bench format clean
+.PHONY: all run test deps test-deps build build-tests build-asan bench release install \
+	uninstall format clean
 
 all: build
 
@@ -48,8 +56,19 @@ bench: deps
 	@cmake --build $(BUILD) --target kavri_bench -j $(JOBS)
 	@echo "built $(BUILD)/kavri_bench; run it to measure"
 
+release: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_BINDIR=bin -DCMAKE_INSTALL_MANDIR=share/man >/dev/null
+	@cmake --build $(RELEASE_BUILD) --target kavri -j $(JOBS)
+
+install: release
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
+
+uninstall:
+	rm -f "$(DESTDIR)$(BINDIR)/kavri" "$(DESTDIR)$(MANDIR)/man1/kavri.1"
+
 format:
 	@clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
