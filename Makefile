@@ -51,7 +51,8 @@ test: build-tests build-asan
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  bash tools/run-tests.sh $(ASAN_BUILD) $(JOBS)
 
-bench: deps
+bench:
+	@bash tools/ensure-deps.sh bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRI_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) --target kavri_bench -j $(JOBS)
 	@echo "built $(BUILD)/kavri_bench; run it to measure"

@@ -4,6 +4,7 @@
 #   ensure-deps.sh build   the program alone: a compiler, CMake and make
 #   ensure-deps.sh test    the tests besides: GoogleTest, tmux, and groff and man to check the
 #                          manual page
+#   ensure-deps.sh bench   the benchmarks besides: Google Benchmark
 set -eu
 mode=${1:-build}
 need=()
@@ -16,6 +17,9 @@ if [ "$mode" = test ]; then
   [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
   command -v groff >/dev/null 2>&1 || need+=(groff-base)
   command -v man >/dev/null 2>&1 || need+=(man-db)
+fi
+if [ "$mode" = bench ]; then
+  [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 fi
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
