@@ -1,36 +1,75 @@
-# make run: build and start Kavri on the current directory.
-# make test: install what is missing, build (plain and with sanitizers) and run every test.
+# make run: build Kavri alone (a compiler, CMake and iconv are all it needs) and start it on
+#   the current directory.
+# make test: install what is missing, build the tests (plain and with sanitizers, warnings as
+#   errors) and run every one.
+# make bench: build the benchmarks.
+# make install / make uninstall: a stripped release build of kavri and its manual page under
+#   $(DESTDIR)$(PREFIX).
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+RELEASE_BUILD ?= build-release
+PREFIX ?= /usr/local
+DESTDIR ?=
+BINDIR = $(PREFIX)/bin
+MANDIR = $(PREFIX)/share/man
 
-.PHONY: all run test deps build build-asan format clean bench
+TEST_OPTIONS = -DKAVRI_TESTS=ON -DKAVRI_WERROR=ON
+
+.PHONY: all run test deps test-deps build build-tests build-asan bench release install \
+	uninstall format clean
 
 all: build
 
 deps:
-	@bash tools/ensure-deps.sh
+	@bash tools/ensure-deps.sh build
 
+test-deps:
+	@bash tools/ensure-deps.sh test
+
+# The program alone. A build directory configured by make test keeps its options; only the
+# program's own targets are built here either way.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-
-build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAVRI_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) --target kavri -j $(JOBS)
 
 run: build
 	@./$(BUILD)/kavri
 
-test: build build-asan
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+build-tests: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_OPTIONS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 
-bench: build
-	@cmake --build $(BUILD) --target all -j $(JOBS)
+build-asan: test-deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAVRI_SANITIZE=ON $(TEST_OPTIONS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test: build-tests build-asan
+	@bash tools/run-tests.sh $(BUILD) $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  bash tools/run-tests.sh $(ASAN_BUILD) $(JOBS)
+
+bench:
+	@bash tools/ensure-deps.sh bench
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRI_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) --target kavri_bench -j $(JOBS)
+	@echo "built $(BUILD)/kavri_bench; run it to measure"
+
+release: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_BINDIR=bin -DCMAKE_INSTALL_MANDIR=share/man >/dev/null
+	@cmake --build $(RELEASE_BUILD) --target kavri -j $(JOBS)
+
+install: release
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)" --strip
+
+uninstall:
+	rm -f "$(DESTDIR)$(BINDIR)/kavri" "$(DESTDIR)$(MANDIR)/man1/kavri.1"
 
 format:
 	@clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

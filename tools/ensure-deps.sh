@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need when it is missing (as root, with apt-get);
-# otherwise names the missing packages and stops.
+# Installs what the build needs when it is missing (as root, with apt-get); otherwise names the
+# missing packages and stops.
+#   ensure-deps.sh build   the program alone: a compiler, CMake and make
+#   ensure-deps.sh test    the tests besides: GoogleTest, tmux, and groff and man to check the
+#                          manual page
+#   ensure-deps.sh bench   the benchmarks besides: Google Benchmark
 set -eu
+mode=${1:-build}
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
-command -v tmux >/dev/null 2>&1 || need+=(tmux)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+if [ "$mode" = test ]; then
+  command -v tmux >/dev/null 2>&1 || need+=(tmux)
+  [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
+  command -v groff >/dev/null 2>&1 || need+=(groff-base)
+  command -v man >/dev/null 2>&1 || need+=(man-db)
+fi
+if [ "$mode" = bench ]; then
+  [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+fi
 [ ${#need[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "installing: ${need[*]}"

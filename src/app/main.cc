@@ -1,8 +1,10 @@
 // Entry point: the real terminal, the DOS machine over the host, and the program on them.
-// The command line is read once before anything is taken, so that the usage is written to the
-// untouched terminal. The program gets a DOS command line: argument 0 in the user's
-// configuration directory, and the path argument as the DOS path of the host path it names.
+// The command line is read once before anything is taken, so that --help and --version need
+// no terminal and the usage is written to the untouched terminal. The program gets a DOS
+// command line: argument 0 in the user's configuration directory, and the path argument as
+// the DOS path of the host path it names.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,12 +29,16 @@ extern char** environ;
 
 namespace {
 
-void write_host_stderr(std::string_view text) {
+void write_host(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t n = ::write(2, text.data(), text.size());
+    ssize_t n = ::write(fd, text.data(), text.size());
     if (n <= 0) return;
     text.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+void write_host_stderr(std::string_view text) {
+  write_host(2, text);
 }
 
 std::string environment_value(const char* name) {
@@ -45,12 +51,19 @@ std::string environment_value(const char* name) {
 int run(int argc, char** argv) {
   // A dry pass over a copy: an unknown option ends here, before the terminal is touched, so
   // that the usage stays readable afterwards. It also finds the path argument.
+  const bool posix_order = std::getenv("_POSIX_OPTION_ORDER") != nullptr;
+  if (kavri::LongOption asked = kavri::find_long_option(argc, argv, posix_order);
+      asked != kavri::LongOption::NONE) {
+    // A reader that stops early (`kavri --help | head -1`) ends the output, not the status.
+    signal(SIGPIPE, SIG_IGN);
+    write_host(1, asked == kavri::LongOption::HELP ? kavri::HELP_TEXT : kavri::VERSION_TEXT);
+    return 0;
+  }
   int path_index = -1;
   {
     std::vector<char*> copy(argv, argv + argc);
     copy.push_back(nullptr);
     kavri::OptionScan scan;
-    bool posix_order = std::getenv("_POSIX_OPTION_ORDER") != nullptr;
     for (int letter; (letter = kavri::next_option(scan, argc, copy.data(), kavri::OPTION_LETTERS,
                                                   posix_order)) != -1;) {
       if (letter == '?') {

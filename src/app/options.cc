@@ -65,6 +65,25 @@ void rotate_nonoptions(OptionScan& s, char** argv) {
 
 }  // namespace
 
+LongOption find_long_option(int argc, const char* const* argv, bool posix_order) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--help") return LongOption::HELP;
+    if (arg == "--version") return LongOption::VERSION;
+    if (is_nonoption(argv[i])) {
+      if (posix_order) break;
+      continue;
+    }
+    for (char letter : arg.substr(1)) {
+      if (letter == ':' || OPTION_LETTERS.find(letter) == std::string_view::npos) {
+        return LongOption::NONE;
+      }
+    }
+  }
+  return LongOption::NONE;
+}
+
 int next_option(OptionScan& s, int argc, char** argv, std::string_view letters, bool posix_order) {
   if (!s.started) {
     s.started = true;
@@ -136,6 +155,43 @@ CommandLine read_command_line(Program& p, int argc, char** argv, std::string& pa
   bool posix_order = dos::get_environment(p.dos, "_POSIX_OPTION_ORDER") != nullptr;
   return parse_command_line(p.settings, argc, argv, posix_order, path);
 }
+
+const std::string_view HELP_TEXT =
+    "kavri [-?scklevqr] [path]\n"
+    "\n"
+    "A full-screen file manager with the look and keys of a PC-98 MS-DOS program.\n"
+    "It lists path (a directory, or a directory and a pattern such as 'src/*.c'),\n"
+    "else the current directory. When standard output is redirected, the names of\n"
+    "the files marked at the end are written to it, one a line: vi $(kavri)\n"
+    "\n"
+    "Each option letter flips a setting; KAVOPT holds letters applied first.\n"
+    "  -c  names in upper case instead of lower case\n"
+    "  -s  sort order: each -s steps through none, name, extension, time, size\n"
+    "  -k  sizes, marked sum and free space in kilobytes\n"
+    "  -l  long layout: 40 entries a page with size and date\n"
+    "  -e  erase and move ask before they change anything\n"
+    "  -v  copies are read back and compared\n"
+    "  -q  leave without asking while files are marked\n"
+    "  -r  removing a directory removes its whole tree, after a question\n"
+    "  -f  read-only files are deleted too\n"
+    "  -?  the usage line alone, on standard error\n"
+    "  --help     this help\n"
+    "  --version  the name and version\n"
+    "\n"
+    "Keys (letters in either case; a capital letter counts as typed with SHIFT):\n"
+    "  arrows       move the cursor        PageUp, PageDown  previous, next page\n"
+    "  RET          enter a directory; on a file, mark it and move down\n"
+    "  space        mark a file            .                 first entry\n"
+    "  -, SHIFT+-   unmark, mark all       Shift+Home        reverse the marks\n"
+    "  c, m, e      copy, move, erase the marked files\n"
+    "  r, d         rename, remove a dir   i                 incremental search\n"
+    "  p, SHIFT+P   go to a path, history  SHIFT+A           add to the history\n"
+    "  s, SHIFT+S   next, previous sort    k, l, v           sizes, layout, verify\n"
+    "  TAB          view with $PAGER       !, g              a shell, a command line\n"
+    "  Home         make the dir current   End               read it again\n"
+    "  ESC          leave; asked while files are marked: y (Y: full paths)\n"
+    "\n"
+    "The manual tells the rest: man kavri\n";
 
 void print_usage(Program& p) {
   write_stderr(p, USAGE_TEXT);

@@ -1,6 +1,7 @@
-// The option letters of KAVOPT and the command line, the usage text and the program directory.
-// Letters flip Settings fields (S advances sort_order); the command-line reader follows the
-// POSIX conventions with argument permutation, its state kept in an OptionScan for one run.
+// The option letters of KAVOPT and the command line, the usage text, --help and --version, and
+// the program directory. Letters flip Settings fields (S advances sort_order); the command-line
+// reader follows the POSIX conventions with argument permutation, its state kept in an
+// OptionScan for one run.
 #pragma once
 
 #include <string>
@@ -12,6 +13,17 @@ namespace kavri {
 
 inline constexpr std::string_view USAGE_TEXT = "kavri [-?scklevqr] [path]\n\n";
 inline constexpr std::string_view OPTION_LETTERS = "KkCcSsLlEeVvQqRrFf";
+
+// The revision that the title line shows.
+inline constexpr std::string_view VERSION_TEXT = "kavri 3.82b\n";
+// The usage line, the options, the keys at a glance and where the manual is; 80 columns.
+extern const std::string_view HELP_TEXT;
+
+enum class LongOption { NONE, HELP, VERSION };
+// The first --help or --version among the options, in the order the reader reaches them: the
+// scan ends at "--", at an option group holding a character that is no option letter (the
+// usage answers that one), and with posix_order at the first non-option.
+LongOption find_long_option(int argc, const char* const* argv, bool posix_order);
 
 // Applies one letter (either case) to settings; false when it is not an option letter.
 bool apply_option_letter(Settings& settings, char letter);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 
 #include "support/program_fixture.h"
 
@@ -195,6 +196,53 @@ TEST(NextOption, PermutesAndEndsOnFirstNonOption) {
   ASSERT_EQ(scan.index, 4);
   std::vector<std::string> order(argv.begin(), argv.end());
   EXPECT_EQ(order, (std::vector<std::string>{"kavri", "-cs", "-l", "--", "a", "b", "-k"}));
+}
+
+// --help and --version are found where the reader would reach them as options, and only there;
+// the first of them, or a character that is no option, decides.
+TEST(LongOptions, FoundWhereTheReaderWouldReachThem) {
+  using kavri::LongOption;
+  struct Case {
+    std::vector<std::string> args;
+    bool posix_order;
+    LongOption expected;
+  };
+  const Case cases[] = {
+      {{}, false, LongOption::NONE},
+      {{"--help"}, false, LongOption::HELP},
+      {{"--version"}, false, LongOption::VERSION},
+      {{"-ck", "--help"}, false, LongOption::HELP},
+      {{"--version", "--help"}, false, LongOption::VERSION},
+      {{"path", "-", "--help"}, false, LongOption::HELP},
+      {{"path", "--help"}, true, LongOption::NONE},
+      {{"--", "--help"}, false, LongOption::NONE},
+      {{"-x", "--version"}, false, LongOption::NONE},
+      {{"-c:", "--help"}, false, LongOption::NONE},
+      {{"--helpx"}, false, LongOption::NONE},
+      {{"--HELP"}, false, LongOption::NONE},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv = {"kavri"};
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    EXPECT_EQ(
+        kavri::find_long_option(static_cast<int>(c.args.size()) + 1, argv.data(), c.posix_order),
+        c.expected)
+        << testing::PrintToString(c.args) << (c.posix_order ? " with _POSIX_OPTION_ORDER" : "");
+  }
+}
+
+// The help starts with the usage line, names every option letter on a line of its own, and
+// fits an 80-column terminal.
+TEST(LongOptions, HelpHasTheUsageLineEveryOptionAndFitsEightyColumns) {
+  const std::string help(kavri::HELP_TEXT);
+  EXPECT_EQ(help.substr(0, help.find('\n') + 1), "kavri [-?scklevqr] [path]\n");
+  for (char letter : std::string("scklevqrf")) {
+    EXPECT_NE(help.find(std::string("\n  -") + letter + "  "), std::string::npos) << letter;
+  }
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  EXPECT_NE(help.find("man kavri"), std::string::npos);
 }
 
 TEST(ProgramDir, DriveAndDirectoryOfArgumentZero) {

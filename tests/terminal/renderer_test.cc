@@ -212,7 +212,8 @@ TEST_P(RendererRoundTrip, RandomFramesShowVram) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DisputedWidths, RendererRoundTrip, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(DisputedWidths, RendererRoundTrip, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "wide" : "narrow"; });
 
 TEST(Renderer, OneChangedCellSendsAShortUpdate) {
   terminal::Cp932 cp932;
