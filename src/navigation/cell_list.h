@@ -37,6 +37,10 @@ class CellList {
   void reset(int last, int highlighted = 0);
   // Every cell in its normal look, then the highlighted one highlighted.
   void draw_all();
+  // The highlighted cell drawn again, highlighted.
+  void redraw_highlight() {
+    if (last_ >= 0) draw_cell(highlighted_, true);
+  }
   // The highlighted cell drawn normal, index drawn highlighted.
   void highlight(int index);
   void move(HighlightMove move) { highlight(moved_highlight(highlighted_, last_, move)); }
