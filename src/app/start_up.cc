@@ -12,6 +12,8 @@
 #include "console/standard_output.h"
 #include "fileops/drive_state.h"
 #include "listing/listing_display.h"
+#include "navigation/history_entries.h"
+#include "navigation/history_file.h"
 #include "navigation/path_lines.h"
 #include "platform/dos/dos.h"
 
@@ -83,8 +85,10 @@ int start_up(Program& p, int argc, char** argv) {
     return exit_sequence(p, 0);
   }
   build_command_keys(p);
-  // The path history joins here: allocate_history (on failure "Momory not enough\n" on
-  // standard error and exit_sequence(p, 1)), an empty history, then load_history.
+  // Without its line buffers the history cannot work: the run ends with status 1.
+  if (!allocate_history(p)) return exit_sequence(p, 1);
+  p.history.set_count(0);
+  load_history(p);  // no file is no error: the history starts empty
   set_listing_mode(p);
   p.store.give_placeholder();  // without a block the first read reports the memory
   s.list_mask = "*.*";

@@ -22,6 +22,8 @@ extern const CommandRow UP_ROW;             // cursor_keys.cc
 extern const CommandRow PAGE_UP_ROW;        // cursor_keys.cc
 extern const CommandRow PAGE_DOWN_ROW;      // cursor_keys.cc
 extern const CommandRow TOP_ROW;            // cursor_keys.cc
+extern const CommandRow SEARCH_ROW;         // search.cc
+extern const CommandRow ADD_HISTORY_ROW;    // add_history.cc
 extern const CommandRow OTHER_KEY_ROW;      // command_table.cc
 
 }  // namespace kavri

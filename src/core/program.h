@@ -1,5 +1,6 @@
 // Everything one run of the program owns, passed to every operation: the machine it runs on,
-// the settings, the key tables, the entry store and view, and the main loop's buffers.
+// the settings, the key tables, the entry store and view, the path history, and the main
+// loop's buffers.
 // Tests build one on a headless machine and throw it away.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "core/key_table.h"
 #include "core/listing_view.h"
 #include "core/loop_state.h"
+#include "core/path_history.h"
 #include "core/settings.h"
 #include "platform/dos/dos_state.h"
 #include "platform/pc98/function_key_table.h"
@@ -21,7 +23,8 @@ namespace kavri {
 inline constexpr int KEY_DEFINITIONS = 20;
 
 struct Program {
-  Program(pc98::Machine& m, dos::Dos& d) : machine(m), dos(d), keys(key_table()), store(d) {}
+  Program(pc98::Machine& m, dos::Dos& d)
+      : machine(m), dos(d), keys(key_table()), store(d), history(d) {}
 
   pc98::Machine& machine;
   dos::Dos& dos;
@@ -34,6 +37,7 @@ struct Program {
   EntryStore store;
   ListingView view;
   LoopState loop;
+  PathHistory history;
   // A line for the host's standard error once the screen has been given back ("" none).
   std::string exit_notice;
 };

@@ -13,6 +13,8 @@
 #include "fileops/line_input.h"
 #include "listing/entry_names.h"
 #include "listing/path_scan.h"
+#include "navigation/directory_selector.h"
+#include "navigation/history_entries.h"
 #include "platform/dos/dos.h"
 #include "text/sjis.h"
 
@@ -190,8 +192,14 @@ int take_typed_path(Program& p, const std::string& line, std::string& goto_path)
     show_message(p, PATH_TOO_LONG, "", 0);
     return -1;
   }
-  // A path ending in ";" opens the directory selector, which comes with its own task.
-  if (last_single_byte(line) == ';') return -1;
+  // A path ending in ";" opens the directory selector in the directory before it.
+  if (last_single_byte(line) == ';') {
+    std::string start = line.substr(0, line.size() - 1);
+    if (start.empty()) start = ".";
+    if (select_directory(p, goto_path, start) != 0) return -1;
+    history_add(p, goto_path);
+    return 0;
+  }
 
   std::string target;
   switch (convert_full_path(p, line, target)) {
@@ -213,7 +221,7 @@ int take_typed_path(Program& p, const std::string& line, std::string& goto_path)
   const bool network = is_path_separator(target[0]);
   if (!network && check_drive(p, target[0], DRIVE_READY) == DriveCheck::NOT_READY) return -1;
   goto_path = target;
-  // The path history takes the new path here once it exists (history_add).
+  history_add(p, goto_path);
   return 0;
 }
 

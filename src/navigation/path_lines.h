@@ -25,8 +25,11 @@ void draw_path_lines(Program& p, const std::string& list_dir, const std::string&
 // trailing backslash for the caller's mask). When input cannot be made a full path, out is
 // left as it was (the listing stays); an empty out becomes the current directory.
 void resolve_listing_path(Program& p, const std::string& input, std::string& out);
-// 0 when goto_path holds a new path, -1 when nothing changes. A line of more than 99
-// characters, a path too long or a drive that does not exist gives a message and -1. After
+// 0 when goto_path holds a new path, -1 when nothing changes. A line ending in ";" opens the
+// directory selector in the directory before it (the current one when there is none), which
+// writes the chosen directory into goto_path. A new path also goes into the path history. A
+// line of more than 99 characters, a path too long or a drive that does not exist gives a
+// message and -1. After
 // -1 the title line and separator are drawn again and the list area is blank, for the
 // caller to draw the page into.
 int prompt_for_path(Program& p, std::string& line, std::string& goto_path);

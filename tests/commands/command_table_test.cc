@@ -56,6 +56,10 @@ TEST(CommandTable, EachKeyReachesItsRowAndStep) {
       {"ROLL UP", 0x12, false, true, "page up", Step::DETAILS},
       {"ROLL DOWN", 0x03, false, true, "page down", Step::DETAILS},
       {"top", '.', false, true, "top", Step::DETAILS},
+      {"I", 'I', false, true, "search", Step::DETAILS, "\r"},
+      {"I needs entries", 'I', false, false, nullptr, std::nullopt},
+      {"A", 'A', false, true, "add history", Step::DETAILS},
+      {"A needs entries", 'A', false, false, nullptr, std::nullopt},
       {"any other key", 'Z', false, true, "other key", Step::DETAILS},
       {"any other key, empty listing", 'Z', false, false, nullptr, std::nullopt},
   };

@@ -179,6 +179,7 @@ TEST(ResolveListingPath, NoPathAtStartUpIsTheCurrentDirectory) {
 TEST(PromptForPath, TypedLines) {
   // "パスが長すぎます。" and "ドライブの準備ができていません。" begin with these bytes.
   const std::string too_long = "\x83\x70\x83\x58\x82\xaa", not_ready = "\x83\x68\x83\x89";
+  const std::string refused = "\x8e\x77\x92\xe8 dir";  // "指定 dir が存在しないか..."
   struct Case {
     const char* what;
     std::string typed;
@@ -191,7 +192,11 @@ TEST(PromptForPath, TypedLines) {
       {"a relative path", "dos\r", 0, "A:\\dos", ""},
       {"nothing", "\r", -1, "OLD", ""},
       {"only blanks", "      \r", -1, "OLD", ""},
-      {"the selector route", "A:\\DOS;\r", -1, "OLD", ""},
+      {"the selector route, ESC", "A:\\DOS;\r\x1b", -1, "OLD", ""},
+      {"the selector route, TAB on '.'", "A:\\DOS;\r\x18\t", 0, "A:\\DOS", ""},
+      {"a lone ';' starts in the current directory", ";\r\t", 0, "A:\\", ""},
+      // The selector leaves its converted start behind; the main loop does not read it.
+      {"the selector refusing its start", "A:\\NOSUCH;\r", -1, "A:\\NOSUCH", refused},
       {"200 characters", std::string(200, 'x') + "\r", -1, "OLD", too_long},
       {"a full path too long", "A:\\" + std::string(90, 'x') + "\r", -1, "OLD", too_long},
       {"no such drive", "Q:\\DOS\r", -1, "OLD", not_ready},
