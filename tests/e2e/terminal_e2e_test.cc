@@ -114,6 +114,24 @@ TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
   EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
+// A burst of keys that ends just after an ESC, with the rest of its sequence in the next read:
+// the 4,000 keys before it keep the program busy past the ESC timeout, and still the ESC is
+// part of End (HELP, which repaints), not a key of its own that would quit.
+TEST(TerminalEndToEnd, BurstEndingInEscapeKeepsTheSequence) {
+  TmuxSession s({});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  s.paste(std::string(4000, 'k') + "\x1b");
+  s.paste("[F");
+  s.send_keys({"l"});  // the detail layout shows ".." with its date
+  ASSERT_TRUE(s.wait_until([&](const std::string&) {
+    return s.row(3).find('/') != std::string::npos;
+  })) << s.screen();
+  EXPECT_FALSE(s.exited()) << s.screen();
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(s.stty_after(), s.stty_before());
+}
+
 // A resize repaints; while the terminal is too small, a notice stands in place of the screen.
 TEST(TerminalEndToEnd, ResizeShowsANoticeWhileTooSmall) {
   TmuxSession s({});

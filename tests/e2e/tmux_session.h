@@ -200,6 +200,15 @@ class TmuxSession {
     tmux(args);
   }
 
+  // Pastes text into the pane as one write, the way a terminal delivers a paste: raw, or
+  // bracketed (ESC [200~ ... ESC [201~) when the program has asked for bracketed paste.
+  void paste(const std::string& text, bool bracketed = false) const {
+    tmux({"set-buffer", "-b", "e2e", "--", text});
+    std::vector<std::string> args = {"paste-buffer", "-r", "-b", "e2e", "-t", "main"};
+    if (bracketed) args.push_back("-p");
+    tmux(args);
+  }
+
   // Waits until the screen satisfies pred; false at the deadline.
   bool wait_until(const std::function<bool(const std::string&)>& pred,
                   std::chrono::milliseconds deadline = 10s) const {

@@ -1,7 +1,8 @@
 // The key decoder over real byte streams: each case is the bytes a terminal sends, in chunks
 // that arrive at given times, and the keys the machine must receive, written compactly
-// (UP, F3+S, TEXT 41+S, SHIFT_PRESS ...). After the last chunk the clock runs on past the
-// ESC timeout, so a pending lone ESC is resolved and a broken sequence dropped.
+// (UP, F3+S, TEXT 41+S, SHIFT_PRESS ...). An empty chunk is a read that found nothing
+// waiting. After the last chunk the clock runs on past the ESC timeout with nothing waiting,
+// so a pending lone ESC is resolved and a broken sequence dropped.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -104,10 +105,21 @@ const Case CASES[] = {
     {"UTF-8 split across reads", {{0, "\xe3\x81"}, {5, "\x82"}}, {"TEXT 82a0"}},
     // ESC alone, resolved by the clock.
     {"lone ESC after the timeout", {{0, ESC}}, {"TEXT 1b"}},
-    {"ESC then a key after the timeout", {{0, ESC}, {60, "x"}}, {"TEXT 1b", "TEXT 78"}},
+    {"ESC, a pause with nothing waiting, then a key",
+     {{0, ESC}, {55, ""}, {60, "x"}},
+     {"TEXT 1b", "TEXT 78"}},
+    {"a read that comes too early resolves nothing", {{0, ESC}, {49, ""}, {60, "x"}}, {}},
+    // A busy program reads late: what waited since just after the ESC still belongs to it.
+    {"burst: the rest of a sequence read after the timeout",
+     {{0, "kk" + ESC}, {400, "[F"}},
+     {"TEXT 6b", "TEXT 6b", "HELP"}},
+    {"burst: a late key after ESC is ALT with it", {{0, ESC}, {400, "x"}}, {}},
+    {"burst: a late CSI split twice", {{0, CSI}, {200, "1;2"}, {400, "A"}}, {"UP+S"}},
     {"ESC twice", {{0, ESC + ESC}}, {"TEXT 1b", "TEXT 1b"}},
     {"alt with a key is dropped", {{0, ESC + "x" + ESC + "\xc3\xa9" + "y"}}, {"TEXT 79"}},
-    {"unfinished sequence dropped at the timeout", {{0, CSI + "1;2"}, {60, "b"}}, {"TEXT 62"}},
+    {"unfinished sequence dropped at the timeout",
+     {{0, CSI + "1;2"}, {55, ""}, {60, "b"}},
+     {"TEXT 62"}},
     // The kitty keyboard protocol.
     {"kitty shift press, repeat, release",
      {{0, CSI + "57441;2u" + CSI + "57441;2:2u" + CSI + "57441;1:3u"}},
@@ -177,6 +189,7 @@ TEST(KeyDecoder, ByteByByteGivesTheSameKeys) {
   for (const Case& c : CASES) {
     std::vector<Chunk> bytes;
     for (const Chunk& chunk : c.chunks) {
+      if (chunk.bytes.empty()) bytes.push_back(chunk);  // a read that found nothing stays one
       for (char b : chunk.bytes) bytes.push_back({chunk.at_ms, std::string(1, b)});
     }
     terminal::KeyDecoder decoder(cp932);

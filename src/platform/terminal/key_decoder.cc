@@ -202,7 +202,12 @@ int ctrl_byte(char32_t ch) {
 
 void KeyDecoder::feed(std::string_view bytes, KeyClock::time_point now,
                       std::vector<KeyEvent>& out) {
-  tick(now, out);
+  // Bytes read late after an ESC may have waited since just after it (a long burst, a busy
+  // program): they continue its sequence, and only an empty read lets the pause count.
+  if (bytes.empty()) {
+    tick(now, out);
+    return;
+  }
   for (char c : bytes) {
     last_byte_ = now;
     step(static_cast<uint8_t>(c), out);

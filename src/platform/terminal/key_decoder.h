@@ -1,7 +1,9 @@
 // The key decoder: bytes from the terminal to PC-98 key events. It knows the sequences current
 // terminals send (legacy xterm forms, modifyOtherKeys, the kitty keyboard protocol), keeps an
 // unfinished sequence across reads, and resolves a lone ESC after a short pause by a clock the
-// caller passes in. Garbage is consumed and never delivered as text.
+// caller passes in. The pause counts only time in which no byte was waiting: bytes that arrive
+// always continue what came before them, however late they are read. Garbage is consumed and
+// never delivered as text.
 #pragma once
 
 #include <chrono>
@@ -27,9 +29,11 @@ class KeyDecoder {
  public:
   explicit KeyDecoder(Cp932& cp932) : cp932_(cp932) {}
 
-  // Decodes bytes that arrived at time now, appending complete keys to out.
+  // Decodes bytes read at time now, all that was waiting then, appending complete keys to out.
+  // No bytes means that nothing was waiting at now: the same as tick.
   void feed(std::string_view bytes, KeyClock::time_point now, std::vector<pc98::KeyEvent>& out);
-  // Resolves what has waited ESC_TIMEOUT since its last byte.
+  // Resolves what has waited ESC_TIMEOUT since its last byte. Called only when nothing is
+  // waiting to be read, so that the wait was a real pause and not a busy program.
   void tick(KeyClock::time_point now, std::vector<pc98::KeyEvent>& out);
   // When tick has something to resolve, or nothing when no sequence is pending.
   std::optional<KeyClock::time_point> deadline() const;
