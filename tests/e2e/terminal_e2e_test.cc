@@ -4,8 +4,10 @@
 // output or its terminal goes away.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "tmux_session.h"
@@ -149,27 +151,75 @@ TEST(TerminalEndToEnd, ResizeShowsANoticeWhileTooSmall) {
   EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
-// Kill signals, hang-ups and crashes also leave the terminal as it was found; SIGINT and SIGQUIT
-// do not end the program.
+// Every signal whose default action ends a process leaves the terminal as it was found and
+// then ends the run as that signal (the shell sees 128 + its number); the ones the program
+// ignores leave it running. The sessions run side by side, so the table costs one start.
 TEST(TerminalEndToEnd, SignalsRestoreTheTerminal) {
-  for (const int sig : {SIGTERM, SIGHUP, SIGSEGV, SIGABRT}) {
-    TmuxSession s({});
+  enum class Outcome { DIES_OF_IT, CRASHES, IGNORED };
+  struct Case {
+    int sig;
+    Outcome outcome;
+  };
+  std::vector<Case> cases = {
+      {SIGTERM, Outcome::DIES_OF_IT},
+      {SIGHUP, Outcome::DIES_OF_IT},
+      {SIGUSR1, Outcome::DIES_OF_IT},
+      {SIGUSR2, Outcome::DIES_OF_IT},
+      {SIGALRM, Outcome::DIES_OF_IT},
+      {SIGVTALRM, Outcome::DIES_OF_IT},
+      {SIGPROF, Outcome::DIES_OF_IT},
+      {SIGXCPU, Outcome::DIES_OF_IT},
+      {SIGIO, Outcome::DIES_OF_IT},
+      {SIGPWR, Outcome::DIES_OF_IT},
+      {SIGSYS, Outcome::DIES_OF_IT},
+      {SIGTRAP, Outcome::DIES_OF_IT},
+      {SIGSTKFLT, Outcome::DIES_OF_IT},
+      {SIGRTMIN, Outcome::DIES_OF_IT},
+      {SIGRTMIN + 5, Outcome::DIES_OF_IT},
+      {SIGRTMAX, Outcome::DIES_OF_IT},
+      // A sanitizer build may report these itself, with a status of its own.
+      {SIGSEGV, Outcome::CRASHES},
+      {SIGABRT, Outcome::CRASHES},
+      {SIGINT, Outcome::IGNORED},
+      {SIGQUIT, Outcome::IGNORED},
+      {SIGPIPE, Outcome::IGNORED},
+      {SIGXFSZ, Outcome::IGNORED},
+  };
+  std::vector<std::unique_ptr<TmuxSession>> sessions;
+  for (size_t i = 0; i < cases.size(); ++i)
+    sessions.push_back(std::make_unique<TmuxSession>(SessionOptions{}));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TmuxSession& s = *sessions[i];
+    const int sig = cases[i].sig;
+    SCOPED_TRACE("signal " + std::to_string(sig) + " (" + strsignal(sig) + ")");
     ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
     const pid_t pid = s.program_pid();
     ASSERT_GT(pid, 0);
-    kill(pid, SIGINT);
-    kill(pid, SIGQUIT);
     kill(pid, sig);
-    const std::optional<int> status = s.wait_exit();
-    ASSERT_TRUE(status.has_value()) << "signal " << sig;
-    if (sig == SIGTERM || sig == SIGHUP) {
-      EXPECT_EQ(*status, 128 + sig) << "dies of the signal, not of SIGINT or SIGQUIT";
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TmuxSession& s = *sessions[i];
+    const int sig = cases[i].sig;
+    SCOPED_TRACE("signal " + std::to_string(sig) + " (" + strsignal(sig) + ")");
+    if (cases[i].outcome == Outcome::IGNORED) {
+      s.send_keys({"l"});  // still running: the detail layout shows ".." with its date
+      ASSERT_TRUE(s.wait_until([&](const std::string&) {
+        return s.row(3).find('/') != std::string::npos;
+      })) << s.screen();
+      s.send_keys({"Escape"});
+      EXPECT_EQ(s.wait_exit(), 0) << s.screen();
     } else {
-      EXPECT_NE(*status, 0) << "signal " << sig;  // a sanitizer may report the crash itself
+      const std::optional<int> status = s.wait_exit();
+      ASSERT_TRUE(status.has_value());
+      if (cases[i].outcome == Outcome::DIES_OF_IT) {
+        EXPECT_EQ(*status, 128 + sig);
+      } else {
+        EXPECT_NE(*status, 0);
+      }
     }
-    EXPECT_EQ(s.stty_after(), s.stty_before()) << "signal " << sig;
-    EXPECT_TRUE(s.cursor_visible()) << "signal " << sig;
-    EXPECT_FALSE(s.alternate_screen()) << "signal " << sig;
+    EXPECT_EQ(s.stty_after(), s.stty_before());
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_FALSE(s.alternate_screen());
   }
 }
 

@@ -1,8 +1,9 @@
-// Signals while the program owns the terminal. Whatever ends the run (SIGTERM, SIGHUP, a crash,
-// exit() without the host's destructor) first writes the restore bytes and puts back the modes
-// found at start (a signal ignored at start stays ignored); SIGINT, SIGQUIT and SIGPIPE are
-// ignored; SIGWINCH and SIGCONT wake the key wait through a pipe; SIGTSTP gives the terminal
-// back before stopping. One set per process.
+// Signals while the program owns the terminal. Whatever ends the run (any signal whose default
+// action ends the process, the real-time ones included; a crash; exit() without the host's
+// destructor) first writes the restore bytes and puts back the modes found at start, then ends
+// as that signal would have (a signal ignored at start stays ignored); SIGINT, SIGQUIT, SIGPIPE
+// and SIGXFSZ are ignored; SIGWINCH and SIGCONT wake the key wait through a pipe; SIGTSTP gives
+// the terminal back before stopping. One set per process.
 #pragma once
 
 #include <termios.h>
