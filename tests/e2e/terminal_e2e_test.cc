@@ -134,6 +134,41 @@ TEST(TerminalEndToEnd, BurstEndingInEscapeKeepsTheSequence) {
   EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
+// Pasted text is no keys: in the listing it runs no command (the screen stays as it was) and
+// rings the bell; at a prompt it is typed into the line.
+TEST(TerminalEndToEnd, PasteIsDroppedInTheListingAndTypedAtAPrompt) {
+  char pattern[] = "/tmp/kavri-e2e-tree-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path tree = pattern;
+  for (const char* name : {"one.txt", "two.txt"}) std::ofstream(tree / name) << name;
+  {
+    SessionOptions options;
+    options.directory = tree.string();
+    TmuxSession s(options);
+    ASSERT_TRUE(s.wait_for("3 Files")) << s.screen();
+    const std::string before = s.screen();
+    ASSERT_FALSE(s.bell_rung());
+    s.paste("hello kls world", true);
+    ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.bell_rung(); })) << s.screen();
+    EXPECT_EQ(s.screen(), before);
+
+    s.send_keys({"p"});  // the path prompt
+    ASSERT_TRUE(s.wait_until([&](const std::string& screen) { return screen != before; }));
+    s.paste("hello kls world 日本\n", true);
+    ASSERT_TRUE(s.wait_for(":hello kls world 日本")) << s.screen();
+    s.send_keys({"Escape"});  // empties the line; an empty line changes nothing
+    ASSERT_TRUE(s.wait_until([](const std::string& screen) {
+      return screen.find("hello") == std::string::npos;
+    })) << s.screen();
+    s.send_keys({"Enter"});
+    ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+    s.send_keys({"Escape"});
+    EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+    EXPECT_EQ(s.stty_after(), s.stty_before());
+  }
+  std::filesystem::remove_all(tree);
+}
+
 // A resize repaints; while the terminal is too small, a notice stands in place of the screen.
 TEST(TerminalEndToEnd, ResizeShowsANoticeWhileTooSmall) {
   TmuxSession s({});

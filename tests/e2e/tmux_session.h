@@ -180,6 +180,8 @@ class TmuxSession {
     return out;
   }
   bool cursor_visible() const { return display("#{cursor_flag}") == "1"; }
+  // Whether the program has rung the bell since the session started.
+  bool bell_rung() const { return display("#{window_bell_flag}") == "1"; }
   bool alternate_screen() const { return display("#{alternate_on}") == "1"; }
 
   // Keys by tmux name ("Escape", "Up", "F3", "C-c", "a"); text typed literally; raw bytes as

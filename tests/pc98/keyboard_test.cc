@@ -210,6 +210,31 @@ TEST(Keyboard, WaitSleepsInTheHostAndKeepsOrder) {
   EXPECT_FALSE(m.shift);
 }
 
+// A paste reaches the line editor's wait whole; a poll or a byte read drops it with one beep
+// and goes on with the keys after it. SHIFT held for the paste (SHIFT+Insert) changes nothing.
+TEST(Keyboard, PasteGoesOnlyToTheLineEditor) {
+  const KeyEvent paste = {KeyKind::PASTE, "hello kls world", 0, false};
+  FakeHost host;
+  host.shift_reported = true;
+  Machine m;
+  m.host = &host;
+  host.batches = {{paste, text_key("x")}, {kind_key(KeyKind::SHIFT_PRESS), paste, text_key("y")}};
+  EXPECT_EQ(poll_console_byte(m), 'x');
+  EXPECT_EQ(m.console.bells, 1u);
+  EXPECT_EQ(host.bells, 1);
+  EXPECT_EQ(poll_console_byte(m), -1);  // SHIFT goes down
+  EXPECT_EQ(wait_console_byte(m), 'y');
+  EXPECT_EQ(m.console.bells, 2u);
+
+  host.batches = {{text_key("a"), paste, text_key("b")}};
+  std::string got;
+  EXPECT_EQ(wait_line_input(m, got), 'a');
+  EXPECT_EQ(wait_line_input(m, got), -1);
+  EXPECT_EQ(got, "hello kls world");
+  EXPECT_EQ(wait_line_input(m, got), 'b');
+  EXPECT_EQ(m.console.bells, 2u);
+}
+
 TEST(Keyboard, WorksWithoutAHost) {
   Machine m;
   EXPECT_EQ(poll_console_byte(m), -1);

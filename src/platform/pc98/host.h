@@ -28,7 +28,8 @@ class Host {
   virtual void bell() = 0;
 
   // Gives the real terminal to a child program (cooked mode, cursor shown, keyboard
-  // protocol popped) and takes it back afterwards; the next present repaints everything.
+  // protocol popped, bracketed paste off) and takes it back afterwards; the next present
+  // repaints everything.
   virtual void release_terminal() = 0;
   virtual void reclaim_terminal() = 0;
 };

@@ -2,8 +2,8 @@
 // terminals send (legacy xterm forms, modifyOtherKeys, the kitty keyboard protocol), keeps an
 // unfinished sequence across reads, and resolves a lone ESC after a short pause by a clock the
 // caller passes in. The pause counts only time in which no byte was waiting: bytes that arrive
-// always continue what came before them, however late they are read. Garbage is consumed and
-// never delivered as text.
+// always continue what came before them, however late they are read. A bracketed paste
+// becomes one PASTE event; mouse reports and garbage are consumed and never delivered as text.
 #pragma once
 
 #include <chrono>
@@ -24,6 +24,8 @@ using KeyClock = std::chrono::steady_clock;
 // How long a lone ESC (or an unfinished sequence) waits for the rest before it is taken as
 // typed: ESC on its own, a broken sequence dropped.
 inline constexpr std::chrono::milliseconds ESC_TIMEOUT{50};
+// A paste whose end marker has not come after this long with nothing waiting is taken as ended.
+inline constexpr std::chrono::milliseconds PASTE_TIMEOUT{1000};
 
 class KeyDecoder {
  public:
@@ -48,7 +50,7 @@ class KeyDecoder {
   }
 
  private:
-  enum class State { GROUND, ESCAPE, CSI, SS3, STRING, STRING_ESCAPE, UTF8 };
+  enum class State { GROUND, ESCAPE, CSI, SS3, STRING, STRING_ESCAPE, UTF8, PASTE, MOUSE };
 
   void step(uint8_t byte, std::vector<pc98::KeyEvent>& out);
   void ground(uint8_t byte, std::vector<pc98::KeyEvent>& out);
@@ -56,6 +58,10 @@ class KeyDecoder {
   void finish_utf8(std::vector<pc98::KeyEvent>& out);
   void text_key(char32_t ch, bool shift, std::vector<pc98::KeyEvent>& out);
   void kitty_key(const std::vector<std::vector<int>>& fields, std::vector<pc98::KeyEvent>& out);
+  void paste_byte(uint8_t byte, std::vector<pc98::KeyEvent>& out);
+  void paste_text_byte(uint8_t byte);
+  void paste_char(char32_t ch);
+  void end_paste(std::vector<pc98::KeyEvent>& out);
 
   Cp932& cp932_;
   State state_ = State::GROUND;
@@ -64,6 +70,10 @@ class KeyDecoder {
   bool drop_utf8_ = false;  // the pending UTF-8 character came with Alt: dropped
   text::Utf8Stream utf8_;   // the UTF-8 character being assembled
   KeyClock::time_point last_byte_{};
+  std::string paste_;        // the paste so far, CP932
+  size_t paste_end_ = 0;     // bytes of the paste's end marker matched so far
+  bool paste_full_ = false;  // the paste's first line has ended or filled PASTE_MAX
+  int mouse_left_ = 0;       // bytes of an X10 mouse report still to skip
   bool left_shift_ = false, right_shift_ = false;  // kitty: SHIFT keys held
   std::optional<int> kitty_flags_;
   int device_attribute_replies_ = 0;

@@ -18,8 +18,9 @@ bool install(int tty_fd, const termios& saved);
 // Puts back the handlers found at install.
 void uninstall();
 
-// The bytes that hand the terminal back as it is now (keyboard protocol popped, cursor shown,
-// main screen); empty while a child program has it. Not to be called from a handler.
+// The bytes that hand the terminal back as it is now (keyboard protocol popped, bracketed
+// paste off, cursor shown, main screen); empty while a child program has it. Not to be called from
+// a handler.
 void set_restore_bytes(std::string_view bytes);
 // Whether the terminal is the program's now (raw mode to undo); false while a child has it.
 void set_owned(bool owned);

@@ -19,10 +19,10 @@ namespace terminal {
 
 class TerminalHost : public pc98::Host {
  public:
-  // Takes the controlling terminal: raw mode, the alternate screen, the keyboard protocol where
-  // the terminal has it, and the signal handlers. Returns nullptr with error set (one line for
-  // standard error, without its newline) when there is no terminal or it is smaller than
-  // 80 x 25; the terminal is then untouched.
+  // Takes the controlling terminal: raw mode, the alternate screen, bracketed paste, the
+  // keyboard protocol where the terminal has it, and the signal handlers. Returns nullptr with
+  // error set (one line for standard error, without its newline) when there is no terminal or it is
+  // smaller than 80 x 25; the terminal is then untouched.
   static std::unique_ptr<TerminalHost> open(std::string& error);
   ~TerminalHost() override;
 
@@ -57,10 +57,10 @@ class TerminalHost : public pc98::Host {
   const pc98::Machine* machine_ = nullptr;  // the machine last presented
   bool kitty_ = false;                      // the terminal speaks the kitty keyboard protocol
   bool reports_shift_ = false;              // ... and kept the flags that report SHIFT
-  bool kitty_pushed_ = false;
-  bool alternate_ = false;   // the alternate screen is shown
-  bool released_ = false;    // a child program has the terminal
-  bool child_view_ = false;  // the terminal still shows what a child left on it
+  bool keyboard_pushed_ = false;  // bracketed paste on, and the kitty flags pushed if kitty_
+  bool alternate_ = false;        // the alternate screen is shown
+  bool released_ = false;         // a child program has the terminal
+  bool child_view_ = false;       // the terminal still shows what a child left on it
   bool signals_ = false;
 };
 
