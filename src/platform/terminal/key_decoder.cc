@@ -242,7 +242,8 @@ void KeyDecoder::text_key(char32_t ch, bool shift, std::vector<KeyEvent>& out) {
   if (ch >= 0x80 && ch < 0xA0) return;  // C1 controls are no keys
   std::string bytes = ch < 0x80 ? std::string(1, static_cast<char>(ch)) : cp932_.encode(ch);
   if (bytes.empty()) return;  // CP932 has no such character
-  text_event(std::move(bytes), shift || (ch >= U'A' && ch <= U'Z'), out);
+  // Capitals, and the underscore on every common layout, are typed with SHIFT.
+  text_event(std::move(bytes), shift || (ch >= U'A' && ch <= U'Z') || ch == U'_', out);
 }
 
 void KeyDecoder::step(uint8_t byte, std::vector<KeyEvent>& out) {
