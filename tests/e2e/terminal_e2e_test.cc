@@ -78,6 +78,32 @@ TEST(TerminalEndToEnd, TooSmallTerminalIsRefusedUntouched) {
   }
 }
 
+// TERM unset or naming a terminal without cursor addressing: one line on standard error and
+// status 1, the terminal untouched.
+TEST(TerminalEndToEnd, TerminalWithoutCursorAddressingIsRefusedUntouched) {
+  struct Case {
+    const char* term;  // null: unset
+    const char* shown;
+  };
+  for (const Case c : {Case{"dumb", "dumb"}, Case{nullptr, "not set"}, Case{"", "not set"}}) {
+    SessionOptions options;
+    if (c.term) {
+      options.env = {{"TERM", c.term}};
+    } else {
+      options.unset_env = {"TERM"};
+    }
+    TmuxSession s(options);
+    ASSERT_EQ(s.wait_exit(), 1) << c.shown << "\n" << s.screen();
+    const std::string message =
+        std::string("kavri: needs a terminal with cursor addressing, TERM is ") + c.shown;
+    EXPECT_EQ(s.row(0), message) << s.screen();
+    EXPECT_EQ(s.row(1), "") << "nothing else was written:\n" << s.screen();
+    EXPECT_EQ(s.stty_after(), s.stty_before()) << c.shown;
+    EXPECT_TRUE(s.cursor_visible()) << c.shown;
+    EXPECT_FALSE(s.alternate_screen()) << c.shown;
+  }
+}
+
 // Garbage typed into a text prompt: the prompt shows exactly the text typed around it.
 TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
   TmuxSession s({});

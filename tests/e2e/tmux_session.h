@@ -44,6 +44,7 @@ struct SessionOptions {
   // Extra environment. KAVHOME defaults to a fresh directory, so no test reads or writes the
   // user's own configuration.
   std::vector<std::pair<std::string, std::string>> env;
+  std::vector<std::string> unset_env;  // variables removed from the program's environment
   int columns = 80, rows = 25;
 };
 
@@ -126,7 +127,9 @@ class TmuxSession {
 
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
                                          "set -g history-limit 100\n";
-    std::string env = "KAVHOME=" + shell_quote((dir_ / "home").string());
+    std::string env;
+    for (const std::string& name : options.unset_env) env += "-u " + shell_quote(name) + " ";
+    env += "KAVHOME=" + shell_quote((dir_ / "home").string());
     for (const auto& [name, value] : options.env) env += " " + name + "=" + shell_quote(value);
     std::string command = shell_quote(options.binary);
     for (const std::string& a : options.args) command += " " + shell_quote(a);

@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include "platform/terminal/keyboard_protocol.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace terminal {
 namespace {
@@ -38,6 +40,10 @@ TerminalSize usable_size(TerminalSize size) {
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
+  error = terminal_type_problem(std::getenv("TERM"),
+                                terminfo_directories(std::getenv("TERMINFO"), std::getenv("HOME"),
+                                                     std::getenv("TERMINFO_DIRS")));
+  if (!error.empty()) return nullptr;
   std::unique_ptr<TerminalHost> host(new TerminalHost);
   if (!host->cp932_.ok()) {
     error = "kavri: the host's iconv cannot convert CP932, which the screen is written in";

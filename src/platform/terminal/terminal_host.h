@@ -21,8 +21,9 @@ class TerminalHost : public pc98::Host {
  public:
   // Takes the controlling terminal: raw mode, the alternate screen, bracketed paste, the
   // keyboard protocol where the terminal has it, and the signal handlers. Returns nullptr with
-  // error set (one line for standard error, without its newline) when there is no terminal or it is
-  // smaller than 80 x 25; the terminal is then untouched.
+  // error set (one line for standard error, without its newline) when TERM names a terminal
+  // without cursor addressing (or is unset), when there is no terminal, or when it is smaller
+  // than 80 x 25; the terminal is then untouched.
   static std::unique_ptr<TerminalHost> open(std::string& error);
   ~TerminalHost() override;
 
