@@ -4,10 +4,12 @@
 // output or its terminal goes away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "tmux_session.h"
@@ -102,6 +104,61 @@ TEST(TerminalEndToEnd, TerminalWithoutCursorAddressingIsRefusedUntouched) {
     EXPECT_TRUE(s.cursor_visible()) << c.shown;
     EXPECT_FALSE(s.alternate_screen()) << c.shown;
   }
+}
+
+// The SGR parameters of every CSI ... m in bytes.
+std::vector<int> sgr_parameters(const std::string& bytes) {
+  std::vector<int> params;
+  for (size_t i = bytes.find("\x1b["); i != std::string::npos; i = bytes.find("\x1b[", i + 1)) {
+    size_t end = i + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';'))
+      ++end;
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    std::stringstream fields(bytes.substr(i + 2, end - i - 2));
+    for (std::string field; std::getline(fields, field, ';');)
+      params.push_back(field.empty() ? 0 : std::stoi(field));
+  }
+  return params;
+}
+
+// NO_COLOR: not one colour sequence reaches the terminal, and still a file, a mark, the cursor
+// and the cursor on a mark each look different.
+TEST(TerminalEndToEnd, NoColorSendsNoColoursAndKeepsMarksApart) {
+  char pattern[] = "/tmp/kavri-e2e-tree-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path tree = pattern;
+  for (const char* name : {"one.txt", "six.txt", "two.txt"}) std::ofstream(tree / name) << name;
+  {
+    SessionOptions options;
+    options.directory = tree.string();
+    options.env = {{"NO_COLOR", "1"}};
+    options.log_output = true;
+    TmuxSession s(options);
+    ASSERT_TRUE(s.wait_for("4 Files")) << s.screen();
+    // Rows 4 to 6 hold one, six and two; ".." on row 3 has the cursor first.
+    s.send_keys({"Down", "Space"});  // one marked, the cursor on six
+    ASSERT_TRUE(s.wait_for("Sum       1,024")) << s.screen();
+    const std::string mark = s.row_with_attributes(4), cursor = s.row_with_attributes(5);
+    s.send_keys({"Up"});  // the cursor on the mark
+    ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.row_with_attributes(4) != mark; }));
+    const std::string marked_cursor = s.row_with_attributes(4), file = s.row_with_attributes(5);
+    const std::string rows[] = {file, mark, cursor, marked_cursor};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      for (size_t j = i + 1; j < std::size(rows); ++j) {
+        EXPECT_NE(rows[i], rows[j]) << "rows " << i << " and " << j << " look the same";
+      }
+    }
+    s.send_keys({"Escape"});
+    ASSERT_TRUE(s.wait_for("esc(yes)")) << s.screen();
+    s.send_keys({"Escape"});
+    EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+    const std::vector<int> params = sgr_parameters(s.output());
+    EXPECT_FALSE(params.empty());
+    const int colours = static_cast<int>(
+        std::count_if(params.begin(), params.end(), [](int p) { return p >= 30 && p <= 49; }));
+    EXPECT_EQ(colours, 0) << "colour parameters among " << params.size();
+  }
+  std::filesystem::remove_all(tree);
 }
 
 // Garbage typed into a text prompt: the prompt shows exactly the text typed around it.

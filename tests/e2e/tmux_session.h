@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,8 @@ struct SessionOptions {
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> unset_env;  // variables removed from the program's environment
   int columns = 80, rows = 25;
+  // Keep every byte the pane receives (output()), from before the program starts.
+  bool log_output = false;
 };
 
 // Quotes a word for sh.
@@ -134,19 +137,24 @@ class TmuxSession {
     std::string command = shell_quote(options.binary);
     for (const std::string& a : options.args) command += " " + shell_quote(a);
     const std::string d = shell_quote(dir_.string());
-    std::ofstream(dir_ / "run.sh") << "ulimit -c 0\n"
-                                   << "stty -g > " << d << "/stty.before\n"
-                                   << "cd " << shell_quote(cwd) << " || exit 127\n"
-                                   << "env " << env << " " << command << "\n"
-                                   << "status=$?\n"
-                                   << "stty -g > " << d << "/stty.after\n"
-                                   << "echo $status > " << d << "/status\n"
-                                   << "exec sleep 100000\n";
+    // With a log, the script waits at a FIFO until the pipe to the log is in place.
+    if (options.log_output && mkfifo((dir_ / "go").c_str(), 0600) != 0)
+      throw std::runtime_error("mkfifo failed");
+    std::ofstream(dir_ / "run.sh")
+        << "ulimit -c 0\n"
+        << (options.log_output ? ": < " + d + "/go\n" : "") << "stty -g > " << d << "/stty.before\n"
+        << "cd " << shell_quote(cwd) << " || exit 127\n"
+        << "env " << env << " " << command << "\n"
+        << "status=$?\n"
+        << "stty -g > " << d << "/stty.after\n"
+        << "echo $status > " << d << "/status\n"
+        << "exec sleep 100000\n";
     int status = 0;
     tmux({"new-session", "-d", "-s", "main", "-x", std::to_string(options.columns), "-y",
           std::to_string(options.rows), "sh " + shell_quote((dir_ / "run.sh").string())},
          &status);
     if (status != 0) throw std::runtime_error("tmux new-session failed");
+    if (options.log_output) start_log();
   }
 
   ~TmuxSession() {
@@ -158,6 +166,19 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
+  // Every byte the pane has received so far (SessionOptions::log_output).
+  std::string output() const { return read_text_file(dir_ / "output"); }
+  // Waits until the output satisfies pred; false at the deadline.
+  bool wait_output(const std::function<bool(const std::string&)>& pred,
+                   std::chrono::milliseconds deadline = 10s) const {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+      if (pred(output())) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   // Runs a tmux command on this session's server.
   std::string tmux(std::vector<std::string> args, int* status = nullptr) const {
     args.insert(args.begin(), {"tmux", "-L", socket_, "-f", (dir_ / "tmux.conf").string()});
@@ -166,6 +187,14 @@ class TmuxSession {
 
   // The pane as it shows now, one line per row (trailing blanks dropped by tmux).
   std::string screen() const { return tmux({"capture-pane", "-p", "-t", "main"}); }
+  // Row r as capture-pane -e gives it: the row's text with SGR sequences, from default
+  // attributes at its start.
+  std::string row_with_attributes(int r) const {
+    const std::string line = std::to_string(r);
+    std::string out = tmux({"capture-pane", "-p", "-e", "-t", "main", "-S", line, "-E", line});
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
   // Row r of the pane (0-based), without trailing blanks.
   std::string row(int r) const {
     std::stringstream s(screen());
@@ -283,6 +312,23 @@ class TmuxSession {
   const std::filesystem::path& work_dir() const { return dir_; }
 
  private:
+  // Pipes the pane's output into the log, then lets the script go on: the pipe exists before
+  // the program writes anything, since the script is held at the FIFO until then.
+  void start_log() const {
+    tmux({"pipe-pane", "-t", "main", "cat >> " + shell_quote((dir_ / "output").string())});
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+      // Opening without a reader fails at once (ENXIO): the script is not at the FIFO yet.
+      const int fd = ::open((dir_ / "go").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        close(fd);
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= end) throw std::runtime_error("script never started");
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   std::string socket_;
   std::filesystem::path dir_;
 };

@@ -65,6 +65,7 @@ void Renderer::set_sgr(const Sgr& sgr, std::string& out) {
     add("0");
     from = Sgr{};
   }
+  if (sgr.bold != from.bold) add(sgr.bold ? "1" : "22");
   if (sgr.underline != from.underline) add(sgr.underline ? "4" : "24");
   if (sgr.blink != from.blink) add(sgr.blink ? "5" : "25");
   if (sgr.reverse != from.reverse) add(sgr.reverse ? "7" : "27");
@@ -123,7 +124,7 @@ int Renderer::changed_cells(const pc98::Machine& machine) {
   if (!shadow_.cells_known) return pc98::TEXT_CELLS;
   int changed = 0;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    display_row(machine.vram, row, cp932_, row_);
+    display_row(machine.vram, row, cp932_, row_, mode_);
     for (int col = 0; col < pc98::TEXT_COLUMNS; ++col) {
       if (!(row_[col] == shadow_.cells[row][col])) ++changed;
     }
@@ -161,7 +162,7 @@ void Renderer::frame(const pc98::Machine& machine, int columns, int rows, std::s
   const size_t start = out.size();
   bool cursor_hidden_for_drawing = false;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    display_row(machine.vram, row, cp932_, row_);
+    display_row(machine.vram, row, cp932_, row_, mode_);
     for (int col = 0; col < pc98::TEXT_COLUMNS; ++col) {
       const CellKind kind = row_[col].kind;
       const bool pair = kind == CellKind::WIDE_LEFT || kind == CellKind::PAIR_LEFT;

@@ -29,7 +29,8 @@ struct TerminalShadow {
 
 class Renderer {
  public:
-  explicit Renderer(Cp932& cp932) : cp932_(cp932) {}
+  explicit Renderer(Cp932& cp932, ColourMode mode = ColourMode::COLOUR)
+      : cp932_(cp932), mode_(mode) {}
 
   // Appends to out what brings a terminal of the given size to the machine's screen: nothing
   // when nothing changed. A terminal smaller than 80 x 25 gets one notice line instead.
@@ -54,6 +55,7 @@ class Renderer {
   void place_cursor(const pc98::Machine& machine, std::string& out);
 
   Cp932& cp932_;
+  ColourMode mode_;
   TerminalShadow shadow_;
   DisplayRow row_{};  // scratch: the row being compared
 };

@@ -44,7 +44,9 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
                                 terminfo_directories(std::getenv("TERMINFO"), std::getenv("HOME"),
                                                      std::getenv("TERMINFO_DIRS")));
   if (!error.empty()) return nullptr;
-  std::unique_ptr<TerminalHost> host(new TerminalHost);
+  const char* no_color = std::getenv("NO_COLOR");
+  const ColourMode colours = no_color && *no_color ? ColourMode::NO_COLOUR : ColourMode::COLOUR;
+  std::unique_ptr<TerminalHost> host(new TerminalHost(colours));
   if (!host->cp932_.ok()) {
     error = "kavri: the host's iconv cannot convert CP932, which the screen is written in";
     return nullptr;

@@ -23,7 +23,7 @@ class TerminalHost : public pc98::Host {
   // keyboard protocol where the terminal has it, and the signal handlers. Returns nullptr with
   // error set (one line for standard error, without its newline) when TERM names a terminal
   // without cursor addressing (or is unset), when there is no terminal, or when it is smaller
-  // than 80 x 25; the terminal is then untouched.
+  // than 80 x 25; the terminal is then untouched. NO_COLOR set and not empty: no colours.
   static std::unique_ptr<TerminalHost> open(std::string& error);
   ~TerminalHost() override;
 
@@ -35,7 +35,7 @@ class TerminalHost : public pc98::Host {
   void reclaim_terminal() override;
 
  private:
-  TerminalHost() : renderer_(cp932_), decoder_(cp932_) {}
+  explicit TerminalHost(ColourMode colours) : renderer_(cp932_, colours), decoder_(cp932_) {}
   bool start(std::string& error);
   void push_keyboard();
   void pop_keyboard();
