@@ -161,6 +161,91 @@ TEST(TerminalEndToEnd, NoColorSendsNoColoursAndKeepsMarksApart) {
   std::filesystem::remove_all(tree);
 }
 
+// The ja_JP locale in EUC-JP and Shift_JIS, compiled into a directory of its own (for
+// LOCPATH) once per run and removed at its end; dir is empty when it cannot be made here.
+struct JapaneseLocales {
+  std::string dir;
+  JapaneseLocales() {
+    char pattern[] = "/tmp/kavri-e2e-locales-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    dir = pattern;
+    for (const char* charmap : {"EUC-JP", "SHIFT_JIS"}) {
+      const std::string name =
+          dir + "/ja_JP." + (std::string(charmap) == "EUC-JP" ? "eucJP" : "SJIS");
+      e2e::run_command({"localedef", "--no-warnings=ascii", "-i", "ja_JP", "-f", charmap, name});
+      if (!std::filesystem::exists(name + "/LC_CTYPE")) {
+        std::filesystem::remove_all(dir);
+        dir.clear();
+        return;
+      }
+    }
+  }
+  ~JapaneseLocales() {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+};
+
+// The terminal's character set is the locale's: a Japanese name is shown, and a Japanese
+// character typed at a prompt is read and echoed, in EUC-JP and Shift-JIS bytes; LC_ALL wins
+// over LANG; the C locale keeps UTF-8.
+TEST(TerminalEndToEnd, LocaleCharacterSetOnBothSides) {
+  static const JapaneseLocales compiled;
+  const std::string& locales = compiled.dir;
+  if (locales.empty())
+    GTEST_SKIP() << "the ja_JP locale cannot be compiled here (localedef or its ja_JP source "
+                    "and EUC-JP, SHIFT_JIS charmaps are missing)";
+  char pattern[] = "/tmp/kavri-e2e-tree-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path tree = pattern;
+  std::ofstream(tree / "日本.txt") << "x";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string name, typed;  // 日本 and あ in the locale's bytes
+  };
+  const Case cases[] = {
+      {"LANG EUC-JP", {{"LANG", "ja_JP.eucJP"}}, "\xc6\xfc\xcb\xdc", "\xa4\xa2"},
+      {"LC_ALL Shift_JIS over LANG",
+       {{"LANG", "C.UTF-8"}, {"LC_ALL", "ja_JP.SJIS"}},
+       "\x93\xfa\x96\x7b",
+       "\x82\xa0"},
+      {"the C locale", {{"LANG", "C"}}, "日本", "あ"},
+  };
+  std::vector<std::unique_ptr<TmuxSession>> sessions;
+  for (const Case& c : cases) {
+    SessionOptions options;
+    options.directory = tree.string();
+    options.env = c.env;
+    options.env.emplace_back("LOCPATH", locales);
+    options.unset_env = {"LC_ALL", "LC_CTYPE"};
+    options.log_output = true;
+    sessions.push_back(std::make_unique<TmuxSession>(options));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    TmuxSession& s = *sessions[i];
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(s.wait_output([&](const std::string& out) {
+      return out.find(c.name) != std::string::npos;
+    })) << s.screen();
+    ASSERT_TRUE(s.wait_for("2 Files")) << s.screen();
+    s.send_keys({"p"});  // the path prompt
+    ASSERT_TRUE(s.wait_until([](const std::string& screen) {
+      return screen.find("ESC:END") == std::string::npos;
+    })) << s.screen();
+    s.send_bytes(c.typed);
+    EXPECT_TRUE(s.wait_output([&](const std::string& out) {
+      return out.find(c.typed) != std::string::npos;
+    })) << "the typed character is echoed in the locale's bytes";
+    // tmux shows EUC-JP and Shift-JIS as garbage, so the run ends by a signal, not by keys
+    // read back from its screen.
+    kill(s.program_pid(), SIGTERM);
+    EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
+    EXPECT_EQ(s.stty_after(), s.stty_before());
+  }
+  std::filesystem::remove_all(tree);
+}
+
 // Garbage typed into a text prompt: the prompt shows exactly the text typed around it.
 TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
   TmuxSession s({});

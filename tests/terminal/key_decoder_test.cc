@@ -215,28 +215,31 @@ const Case CASES[] = {
 
 TEST(KeyDecoder, Streams) {
   terminal::Cp932 cp932;
+  terminal::TerminalCharset utf8(cp932);
   for (const Case& c : CASES) {
-    terminal::KeyDecoder decoder(cp932);
+    terminal::KeyDecoder decoder(utf8);
     EXPECT_EQ(decode(decoder, c.chunks), c.keys) << c.name;
   }
 }
 
 TEST(KeyDecoder, ByteByByteGivesTheSameKeys) {
   terminal::Cp932 cp932;
+  terminal::TerminalCharset utf8(cp932);
   for (const Case& c : CASES) {
     std::vector<Chunk> bytes;
     for (const Chunk& chunk : c.chunks) {
       if (chunk.bytes.empty()) bytes.push_back(chunk);  // a read that found nothing stays one
       for (char b : chunk.bytes) bytes.push_back({chunk.at_ms, std::string(1, b)});
     }
-    terminal::KeyDecoder decoder(cp932);
+    terminal::KeyDecoder decoder(utf8);
     EXPECT_EQ(decode(decoder, bytes), c.keys) << c.name;
   }
 }
 
 TEST(KeyDecoder, PasteKeepsAtMostPasteMaxBytesOfWholeCharacters) {
   terminal::Cp932 cp932;
-  terminal::KeyDecoder decoder(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::KeyDecoder decoder(utf8);
   std::vector<KeyEvent> events;
   const auto t0 = KeyClock::now();
   // One byte short of the limit, then a two-byte character that does not fit, then more text.
@@ -254,7 +257,8 @@ TEST(KeyDecoder, PasteKeepsAtMostPasteMaxBytesOfWholeCharacters) {
 
 TEST(KeyDecoder, RecordsQueryReplies) {
   terminal::Cp932 cp932;
-  terminal::KeyDecoder decoder(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::KeyDecoder decoder(utf8);
   EXPECT_EQ(decode(decoder, {{0, "x" + CSI + "?31u" + CSI + "?1;2c"}}),
             std::vector<std::string>{"TEXT 78"});
   EXPECT_EQ(decoder.kitty_flags(), 31);
@@ -267,7 +271,8 @@ TEST(KeyDecoder, RecordsQueryReplies) {
 
 TEST(KeyDecoder, DeadlineOnlyWhileSomethingIsPending) {
   terminal::Cp932 cp932;
-  terminal::KeyDecoder decoder(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::KeyDecoder decoder(utf8);
   std::vector<KeyEvent> events;
   const auto t0 = KeyClock::now();
   decoder.feed("a", t0, events);

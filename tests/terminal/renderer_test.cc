@@ -206,8 +206,9 @@ class RendererRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RendererRoundTrip, RandomFramesShowVram) {
   terminal::Cp932 cp932;
+  terminal::TerminalCharset utf8(cp932);
   const terminal::ColourMode mode = GetParam().mode;
-  terminal::Renderer renderer(cp932, mode);
+  terminal::Renderer renderer(utf8, mode);
   ScreenModel model(GetParam().disputed_wide);
   Machine m;
   fill_vram(m);
@@ -270,7 +271,8 @@ TEST(Renderer, ListingAttributesDifferWithoutColour) {
 
 TEST(Renderer, OneChangedCellSendsAShortUpdate) {
   terminal::Cp932 cp932;
-  terminal::Renderer renderer(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::Renderer renderer(utf8);
   ScreenModel model;
   Machine m;
   fill_vram(m);
@@ -302,7 +304,8 @@ TEST(Renderer, OneChangedCellSendsAShortUpdate) {
 
 TEST(Renderer, JapaneseTextInItsColumns) {
   terminal::Cp932 cp932;
-  terminal::Renderer renderer(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::Renderer renderer(utf8);
   ScreenModel model;
   Machine m;
   fill_vram(m);
@@ -333,7 +336,8 @@ TEST(Renderer, JapaneseTextInItsColumns) {
 
 TEST(Renderer, SmallTerminalGetsANoticeThenTheScreenAgain) {
   terminal::Cp932 cp932;
-  terminal::Renderer renderer(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::Renderer renderer(utf8);
   Machine m;
   fill_vram(m);
   pc98::write_cell(m.vram, 0, pc98::code_word('K', 0), 0xE1);

@@ -25,7 +25,8 @@ struct Received {
 // or not, and polls until the first byte arrives.
 Received receive(const std::string& bytes, bool host_reports_shift) {
   terminal::Cp932 cp932;
-  terminal::KeyDecoder decoder(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::KeyDecoder decoder(utf8);
   std::vector<KeyEvent> keys;
   decoder.feed(bytes, terminal::KeyClock::now(), keys);
   pc98_testing::FakeHost host;

@@ -121,6 +121,9 @@ std::string read_keys(terminal::TerminalHost& host, size_t count) {
 }
 
 [[noreturn]] void run_host(int report_fd) {
+  // The fake terminal speaks the xterm sequences, whatever the test itself runs under.
+  setenv("TERM", "xterm-256color", 1);
+  unsetenv("NO_COLOR");
   std::string error;
   std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);
   if (!host) {

@@ -225,8 +225,8 @@ void KeyDecoder::tick(KeyClock::time_point now, std::vector<KeyEvent>& out) {
   if (state_ == State::ESCAPE) text_event("\x1b", false, out);
   if (state_ == State::PASTE) end_paste(out);
   state_ = State::GROUND;
-  drop_utf8_ = false;
-  utf8_.reset();
+  drop_char_ = false;
+  charset_.reset();
 }
 
 std::optional<KeyClock::time_point> KeyDecoder::deadline() const {
@@ -240,7 +240,8 @@ void KeyDecoder::text_key(char32_t ch, bool shift, std::vector<KeyEvent>& out) {
     return;
   }
   if (ch >= 0x80 && ch < 0xA0) return;  // C1 controls are no keys
-  std::string bytes = ch < 0x80 ? std::string(1, static_cast<char>(ch)) : cp932_.encode(ch);
+  std::string bytes =
+      ch < 0x80 ? std::string(1, static_cast<char>(ch)) : charset_.cp932().encode(ch);
   if (bytes.empty()) return;  // CP932 has no such character
   // Capitals, and the underscore on every common layout, are typed with SHIFT.
   text_event(std::move(bytes), shift || (ch >= U'A' && ch <= U'Z') || ch == U'_', out);
@@ -264,7 +265,7 @@ void KeyDecoder::step(uint8_t byte, std::vector<KeyEvent>& out) {
         state_ = State::STRING;  // DCS, OSC, SOS, PM, APC: skipped up to BEL or ST
       } else if (byte >= 0x80) {
         state_ = State::GROUND;
-        drop_utf8_ = true;  // Alt with a non-ASCII character
+        drop_char_ = true;  // Alt with a non-ASCII character
         ground(byte, out);
       } else {
         state_ = State::GROUND;  // Alt with an ASCII key
@@ -328,21 +329,21 @@ void KeyDecoder::step(uint8_t byte, std::vector<KeyEvent>& out) {
     case State::MOUSE:
       if (--mouse_left_ == 0) state_ = State::GROUND;
       return;
-    case State::UTF8:
-      switch (utf8_.feed(byte)) {
-        case text::Utf8Stream::Result::PENDING:
+    case State::MULTIBYTE:
+      switch (charset_.feed(byte)) {
+        case TerminalCharset::Result::PENDING:
           return;
-        case text::Utf8Stream::Result::CHAR:
+        case TerminalCharset::Result::CHAR:
           state_ = State::GROUND;
-          finish_utf8(out);
+          finish_char(out);
           return;
-        case text::Utf8Stream::Result::INVALID:
+        case TerminalCharset::Result::INVALID:
           state_ = State::GROUND;
-          drop_utf8_ = false;
+          drop_char_ = false;
           return;
-        case text::Utf8Stream::Result::RESTART:
+        case TerminalCharset::Result::RESTART:
           state_ = State::GROUND;
-          drop_utf8_ = false;
+          drop_char_ = false;
           ground(byte, out);  // the broken character is dropped; this byte starts afresh
           return;
       }
@@ -354,21 +355,29 @@ void KeyDecoder::ground(uint8_t byte, std::vector<KeyEvent>& out) {
   if (byte == 0x1B) {
     state_ = State::ESCAPE;
   } else if (byte < 0x80) {
-    drop_utf8_ = false;
+    drop_char_ = false;
     text_key(byte, false, out);
-  } else if (utf8_.feed(byte) == text::Utf8Stream::Result::PENDING) {
-    state_ = State::UTF8;
   } else {
-    drop_utf8_ = false;  // a byte that cannot start UTF-8
+    switch (charset_.feed(byte)) {
+      case TerminalCharset::Result::PENDING:
+        state_ = State::MULTIBYTE;
+        return;
+      case TerminalCharset::Result::CHAR:
+        finish_char(out);  // a single-byte character of its own (half-width kana)
+        return;
+      default:
+        drop_char_ = false;  // a byte that cannot start a character
+        return;
+    }
   }
 }
 
-void KeyDecoder::finish_utf8(std::vector<KeyEvent>& out) {
-  if (drop_utf8_) {
-    drop_utf8_ = false;
+void KeyDecoder::finish_char(std::vector<KeyEvent>& out) {
+  if (drop_char_) {
+    drop_char_ = false;
     return;
   }
-  text_key(utf8_.value(), false, out);
+  text_key(charset_.value(), false, out);
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
@@ -393,7 +402,7 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
         paste_.clear();
         paste_end_ = 0;
         paste_full_ = false;
-        utf8_.reset();
+        charset_.reset();
       } else if (number == 27) {
         // modifyOtherKeys: CSI 27 ; modifiers ; character ~
         std::vector<std::vector<int>> fields = {{p.get(2, 0, -1)}, {p.get(1, 0, 1)}};
@@ -508,14 +517,14 @@ void KeyDecoder::paste_byte(uint8_t byte, std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::paste_text_byte(uint8_t byte) {
-  switch (utf8_.feed(byte)) {
-    case text::Utf8Stream::Result::PENDING:
-    case text::Utf8Stream::Result::INVALID:
+  switch (charset_.feed(byte)) {
+    case TerminalCharset::Result::PENDING:
+    case TerminalCharset::Result::INVALID:
       return;
-    case text::Utf8Stream::Result::CHAR:
-      paste_char(utf8_.value());
+    case TerminalCharset::Result::CHAR:
+      paste_char(charset_.value());
       return;
-    case text::Utf8Stream::Result::RESTART:
+    case TerminalCharset::Result::RESTART:
       paste_text_byte(byte);
       return;
   }
@@ -530,7 +539,8 @@ void KeyDecoder::paste_char(char32_t ch) {
     return;
   }
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return;
-  const std::string bytes = ch < 0x80 ? std::string(1, static_cast<char>(ch)) : cp932_.encode(ch);
+  const std::string bytes =
+      ch < 0x80 ? std::string(1, static_cast<char>(ch)) : charset_.cp932().encode(ch);
   if (paste_.size() + bytes.size() > pc98::PASTE_MAX) {
     paste_full_ = true;
     return;
@@ -540,7 +550,7 @@ void KeyDecoder::paste_char(char32_t ch) {
 
 void KeyDecoder::end_paste(std::vector<KeyEvent>& out) {
   state_ = State::GROUND;
-  utf8_.reset();
+  charset_.reset();
   KeyEvent e;
   e.kind = KeyKind::PASTE;
   e.bytes = std::move(paste_);

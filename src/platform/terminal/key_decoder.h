@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "platform/pc98/key_event.h"
-#include "platform/terminal/cp932.h"
-#include "text/utf8.h"
+#include "platform/terminal/terminal_charset.h"
 
 namespace terminal {
 
@@ -29,7 +28,8 @@ inline constexpr std::chrono::milliseconds PASTE_TIMEOUT{1000};
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(Cp932& cp932) : cp932_(cp932) {}
+  // Typed text is read in the terminal's character set and delivered in CP932.
+  explicit KeyDecoder(TerminalCharset& charset) : charset_(charset) {}
 
   // Decodes bytes read at time now, all that was waiting then, appending complete keys to out.
   // No bytes means that nothing was waiting at now: the same as tick.
@@ -50,12 +50,12 @@ class KeyDecoder {
   }
 
  private:
-  enum class State { GROUND, ESCAPE, CSI, SS3, STRING, STRING_ESCAPE, UTF8, PASTE, MOUSE };
+  enum class State { GROUND, ESCAPE, CSI, SS3, STRING, STRING_ESCAPE, MULTIBYTE, PASTE, MOUSE };
 
   void step(uint8_t byte, std::vector<pc98::KeyEvent>& out);
   void ground(uint8_t byte, std::vector<pc98::KeyEvent>& out);
   void finish_csi(uint8_t final_byte, std::vector<pc98::KeyEvent>& out);
-  void finish_utf8(std::vector<pc98::KeyEvent>& out);
+  void finish_char(std::vector<pc98::KeyEvent>& out);
   void text_key(char32_t ch, bool shift, std::vector<pc98::KeyEvent>& out);
   void kitty_key(const std::vector<std::vector<int>>& fields, std::vector<pc98::KeyEvent>& out);
   void paste_byte(uint8_t byte, std::vector<pc98::KeyEvent>& out);
@@ -63,12 +63,11 @@ class KeyDecoder {
   void paste_char(char32_t ch);
   void end_paste(std::vector<pc98::KeyEvent>& out);
 
-  Cp932& cp932_;
+  TerminalCharset& charset_;  // also assembles the multibyte character being typed
   State state_ = State::GROUND;
   std::string sequence_;    // bytes of the pending sequence after its introducer
   bool overlong_ = false;   // the pending sequence grew too long: dropped at its end
-  bool drop_utf8_ = false;  // the pending UTF-8 character came with Alt: dropped
-  text::Utf8Stream utf8_;   // the UTF-8 character being assembled
+  bool drop_char_ = false;  // the pending multibyte character came with Alt: dropped
   KeyClock::time_point last_byte_{};
   std::string paste_;        // the paste so far, CP932
   size_t paste_end_ = 0;     // bytes of the paste's end marker matched so far

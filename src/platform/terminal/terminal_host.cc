@@ -46,9 +46,14 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
   if (!error.empty()) return nullptr;
   const char* no_color = std::getenv("NO_COLOR");
   const ColourMode colours = no_color && *no_color ? ColourMode::NO_COLOUR : ColourMode::COLOUR;
-  std::unique_ptr<TerminalHost> host(new TerminalHost(colours));
+  std::unique_ptr<TerminalHost> host(new TerminalHost(colours, locale_codeset()));
   if (!host->cp932_.ok()) {
     error = "kavri: the host's iconv cannot convert CP932, which the screen is written in";
+    return nullptr;
+  }
+  if (!host->charset_.ok()) {
+    error = "kavri: the host's iconv cannot convert " + host->charset_.name() +
+            ", the character set of the locale";
     return nullptr;
   }
   if (!host->tty_.open(error)) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc98/host.h"
@@ -13,6 +14,7 @@
 #include "platform/terminal/cp932.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_charset.h"
 #include "platform/terminal/tty.h"
 
 namespace terminal {
@@ -23,7 +25,8 @@ class TerminalHost : public pc98::Host {
   // keyboard protocol where the terminal has it, and the signal handlers. Returns nullptr with
   // error set (one line for standard error, without its newline) when TERM names a terminal
   // without cursor addressing (or is unset), when there is no terminal, or when it is smaller
-  // than 80 x 25; the terminal is then untouched. NO_COLOR set and not empty: no colours.
+  // than 80 x 25; the terminal is then untouched. NO_COLOR set and not empty: no colours. The
+  // character set is the locale's.
   static std::unique_ptr<TerminalHost> open(std::string& error);
   ~TerminalHost() override;
 
@@ -35,7 +38,8 @@ class TerminalHost : public pc98::Host {
   void reclaim_terminal() override;
 
  private:
-  explicit TerminalHost(ColourMode colours) : renderer_(cp932_, colours), decoder_(cp932_) {}
+  TerminalHost(ColourMode colours, std::string_view codeset)
+      : charset_(cp932_, codeset), renderer_(charset_, colours), decoder_(charset_) {}
   bool start(std::string& error);
   void push_keyboard();
   void pop_keyboard();
@@ -49,6 +53,7 @@ class TerminalHost : public pc98::Host {
 
   Tty tty_;
   Cp932 cp932_;
+  TerminalCharset charset_;
   Renderer renderer_;
   KeyDecoder decoder_;
   std::vector<pc98::KeyEvent> waiting_;  // keys decoded before the program asked
