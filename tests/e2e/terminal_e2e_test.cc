@@ -3,6 +3,7 @@
 // without touching it, shrugs off garbage typed at it, and ends cleanly when its standard
 // output or its terminal goes away.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -448,6 +449,96 @@ TEST(TerminalEndToEnd, StopSignalDoesNotLoseTheTerminal) {
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(s.stty_after(), s.stty_before());
+}
+
+// CTRL+Z under a shell with job control, in the listing and at a prompt: the job stops with
+// the terminal as the user had it (modes, main screen, cursor), and fg brings back the very
+// screen it left, in the modes it runs in.
+TEST(TerminalEndToEnd, CtrlZSuspendsAndFgRestores) {
+  SessionOptions options;
+  options.binary = "/bin/dash";  // job control, and no line editing that changes the modes
+  options.args = {"-i"};
+  options.env = {{"PS1", "$ "}};
+  options.unset_env = {"ENV"};
+  TmuxSession s(options);
+  ASSERT_TRUE(s.wait_for("$")) << s.screen();
+  s.send_text(e2e::shell_quote(KAVRI_BINARY));
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  const std::string raw_modes = s.stty_now();
+  ASSERT_NE(raw_modes, s.stty_before());
+
+  const auto suspend_and_resume = [&](const std::string& where) {
+    SCOPED_TRACE(where);
+    const std::string screen = s.screen();
+    s.send_keys({"C-z"});
+    ASSERT_TRUE(s.wait_for("Stopped")) << s.screen();
+    EXPECT_FALSE(s.alternate_screen());
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.stty_now(), s.stty_before()) << "the user's modes while stopped";
+    s.send_text("jobs");
+    s.send_keys({"Enter"});
+    ASSERT_TRUE(s.wait_until([](const std::string& shown) {
+      return shown.find("Stopped") != shown.rfind("Stopped");  // the notice and the job list
+    })) << s.screen();
+    s.send_text("fg");
+    s.send_keys({"Enter"});
+    ASSERT_TRUE(s.wait_until([&](const std::string& shown) { return shown == screen; }))
+        << "the same screen again:\n"
+        << s.screen();
+    EXPECT_TRUE(s.alternate_screen());
+    EXPECT_EQ(s.stty_now(), raw_modes);
+  };
+  suspend_and_resume("in the listing");
+  s.send_keys({"p"});  // the path prompt, with text typed
+  s.send_text("ab");
+  ASSERT_TRUE(s.wait_for(":ab")) << s.screen();
+  suspend_and_resume("at the path prompt");
+  s.send_text("c");  // the line goes on where it was
+  ASSERT_TRUE(s.wait_for(":abc")) << s.screen();
+  s.send_keys({"BSpace", "BSpace", "BSpace"});
+  ASSERT_TRUE(s.wait_until([](const std::string& shown) {
+    return shown.find(":a") == std::string::npos;
+  })) << s.screen();
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  s.send_keys({"Escape"});
+  ASSERT_TRUE(s.wait_until([&](const std::string&) { return !s.alternate_screen(); }));
+  s.send_text("exit");
+  s.send_keys({"Enter"});
+  EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+  EXPECT_EQ(s.stty_after(), s.stty_before());
+}
+
+// Where the program's key table gives 1Ah to a command, CTRL+Z is that command: here the
+// layout key, patched into a copy of the program file.
+TEST(TerminalEndToEnd, CtrlZIsACommandWhereTheKeyTableSaysSo) {
+  const std::string opening = "nb/tk:Key table start here \x81\xa8";
+  const std::string codes = "\x05\x18\x13\x04\x0b\x1c\x09\x0a\x12\x03-.!GECMSRDPKLIVA";
+  std::string program = e2e::read_text_file(KAVRI_BINARY);
+  const size_t at = program.find(opening);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(program.substr(at + opening.size(), codes.size()), codes);
+  program[at + opening.size() + codes.find('L')] = '\x1a';
+  char pattern[] = "/tmp/kavri-patch-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path dir = pattern;
+  std::ofstream(dir / "kavri", std::ios::binary) << program;
+  chmod((dir / "kavri").c_str(), 0755);
+  {
+    SessionOptions options;
+    options.binary = (dir / "kavri").string();
+    TmuxSession s(options);
+    ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+    ASSERT_EQ(s.row(3).find('/'), std::string::npos) << s.screen();
+    s.send_keys({"C-z"});  // the detail layout shows ".." with its date
+    ASSERT_TRUE(s.wait_until([&](const std::string&) {
+      return s.row(3).find('/') != std::string::npos;
+    })) << s.screen();
+    s.send_keys({"Escape"});
+    EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Standard output into a pipe whose reader has already gone (kavri | true): writing the marked

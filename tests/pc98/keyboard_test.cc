@@ -235,6 +235,30 @@ TEST(Keyboard, PasteGoesOnlyToTheLineEditor) {
   EXPECT_EQ(m.console.bells, 2u);
 }
 
+// CTRL+Z typed suspends through the host, in a key poll and in the line editor's wait alike,
+// and never reaches the program; the HOME/CLR key, whose slot sends the same 1Ah, is a key as
+// ever. With suspend_key off, CTRL+Z is the program's.
+TEST(Keyboard, CtrlZSuspendsUnlessTheProgramTakesIt) {
+  FakeHost host;
+  Machine m;
+  m.host = &host;
+  host.batches = {{text_key("\x1a"), text_key("a")},
+                  {kind_key(KeyKind::HOME_CLR)},
+                  {text_key("\x1a"), text_key("b")}};
+  EXPECT_EQ(poll_console_byte(m), 'a');
+  EXPECT_EQ(host.suspends, 1);
+  EXPECT_EQ(poll_console_byte(m), 0x1A);  // HOME/CLR through the key table
+  EXPECT_EQ(host.suspends, 1);
+  std::string paste;
+  EXPECT_EQ(wait_line_input(m, paste), 'b');
+  EXPECT_EQ(host.suspends, 2);
+
+  m.suspend_key = false;
+  host.batches = {{text_key("\x1a")}};
+  EXPECT_EQ(poll_console_byte(m), 0x1A);
+  EXPECT_EQ(host.suspends, 2);
+}
+
 TEST(Keyboard, WorksWithoutAHost) {
   Machine m;
   EXPECT_EQ(poll_console_byte(m), -1);

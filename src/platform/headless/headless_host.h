@@ -45,8 +45,9 @@ class HeadlessHost : public pc98::Host {
   void bell() override { ++bells; }
   void release_terminal() override { ++releases; }
   void reclaim_terminal() override { ++reclaims; }
+  void suspend() override { ++suspends; }
 
-  uint64_t presents = 0, bells = 0, releases = 0, reclaims = 0;
+  uint64_t presents = 0, bells = 0, releases = 0, reclaims = 0, suspends = 0;
   bool script_done() const { return script_.empty(); }
 
  private:

@@ -32,6 +32,11 @@ class Host {
   // repaints everything.
   virtual void release_terminal() = 0;
   virtual void reclaim_terminal() = 0;
+
+  // Suspends the program as the user's CTRL+Z asks: the terminal is given back as for a child,
+  // the program stops (job control), and once it is continued the terminal is taken again and
+  // the next present repaints everything. Returns when the program runs again.
+  virtual void suspend() = 0;
 };
 
 }  // namespace pc98

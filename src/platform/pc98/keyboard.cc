@@ -19,6 +19,7 @@ constexpr auto IDLE_AFTER = std::chrono::milliseconds(5);
 constexpr int IDLE_WAIT_MS = 20;
 constexpr auto PRESENT_WHILE_BUSY = std::chrono::milliseconds(40);
 constexpr uint8_t NO_KEYBOARD_BYTE = 0x1B;
+constexpr const char* SUSPEND_KEY = "\x1a";  // CTRL+Z
 
 void set_shift(Machine& machine, bool down) {
   machine.shift = down;
@@ -129,6 +130,13 @@ int next_byte(Machine& machine, int wait_ms, std::string* paste = nullptr) {
     fetch_host_keys(machine, wait_ms < 0 ? idle_wait_ms(machine) : wait_ms);
   while (!machine.key_events.empty()) {
     KeyEvent event = machine.key_events.front();
+    if (event.kind == KeyKind::TEXT && event.bytes == SUSPEND_KEY && machine.suspend_key &&
+        machine.host) {
+      machine.key_events.pop_front();
+      machine.idle = false;
+      machine.host->suspend();
+      continue;
+    }
     if (event.kind == KeyKind::PASTE) {
       machine.key_events.pop_front();
       machine.idle = false;

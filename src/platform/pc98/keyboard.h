@@ -1,7 +1,7 @@
 // The PC-98 keyboard over a host: key events from the back end become console input bytes
 // through the installed key-definition table, and SHIFT follows the host (real state or
 // inferred from shifted keys). A paste reaches only the line editor; every other read drops
-// it with a beep.
+// it with a beep. CTRL+Z suspends the program where the machine says so (suspend_key).
 #pragma once
 
 #include <cstdint>

@@ -91,6 +91,7 @@ struct State {
   std::atomic<bool> resized{false}, continued{false}, stopped_by_us{false};
   struct sigaction old[NSIG] = {};
   bool atexit_registered = false;
+  bool stops = false;  // SIGTSTP is handled (not ignored since the start)
 };
 State state;
 
@@ -200,8 +201,11 @@ bool install(int tty_fd, const termios& saved) {
         sa.sa_flags = SA_RESTART;
         break;
       case Action::STOP:
+        // A program started with stops ignored (no job control) is never stopped.
+        if (state.old[sig].sa_handler == SIG_IGN) return;
         sa.sa_handler = on_stop;
         sa.sa_flags = SA_RESTART;
+        state.stops = true;
         break;
     }
     sigaction(sig, &sa, nullptr);
@@ -223,6 +227,7 @@ void uninstall() {
   close(state.pipe_fds[1]);
   state.pipe_fds[0] = state.pipe_fds[1] = -1;
   state.installed = false;
+  state.stops = false;
 }
 
 void set_restore_bytes(std::string_view bytes) {
@@ -259,6 +264,13 @@ bool take_continued(bool& stopped_by_us) {
   if (!state.continued.exchange(false)) return false;
   drain_wake();
   stopped_by_us = state.stopped_by_us.exchange(false);
+  return true;
+}
+
+bool stop() {
+  if (!state.installed || !state.stops) return false;
+  // The whole process group, as the terminal's own suspend character would stop it.
+  kill(0, SIGTSTP);
   return true;
 }
 

@@ -34,6 +34,11 @@ bool take_resized();
 // SIGCONT: stopped_by_us is true when the SIGTSTP handler had given the terminal back.
 bool take_continued(bool& stopped_by_us);
 
+// Stops the process group, as SIGTSTP from the terminal would: the terminal is given back
+// first, and the call returns once continued (take_continued then says so). False, with
+// nothing done, where SIGTSTP was ignored at start.
+bool stop();
+
 // What a fatal handler does, for the host when it finds the terminal gone.
 void restore_now();
 

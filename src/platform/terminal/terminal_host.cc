@@ -264,4 +264,9 @@ void TerminalHost::reclaim_terminal() {
   child_view_ = true;
 }
 
+void TerminalHost::suspend() {
+  if (released_) return;
+  if (signals::stop()) handle_signals();
+}
+
 }  // namespace terminal

@@ -36,6 +36,7 @@ class TerminalHost : public pc98::Host {
   void bell() override;
   void release_terminal() override;
   void reclaim_terminal() override;
+  void suspend() override;
 
  private:
   TerminalHost(ColourMode colours, std::string_view codeset)
