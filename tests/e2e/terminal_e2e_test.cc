@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/temp_tree.h"
 #include "tmux_session.h"
 
 namespace {
@@ -125,9 +126,8 @@ std::vector<int> sgr_parameters(const std::string& bytes) {
 // NO_COLOR: not one colour sequence reaches the terminal, and still a file, a mark, the cursor
 // and the cursor on a mark each look different.
 TEST(TerminalEndToEnd, NoColorSendsNoColoursAndKeepsMarksApart) {
-  char pattern[] = "/tmp/kavri-e2e-tree-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path tree = pattern;
+  const testing_support::TempTree temp;
+  const std::filesystem::path tree = temp.root();
   for (const char* name : {"one.txt", "six.txt", "two.txt"}) std::ofstream(tree / name) << name;
   {
     SessionOptions options;
@@ -159,7 +159,6 @@ TEST(TerminalEndToEnd, NoColorSendsNoColoursAndKeepsMarksApart) {
         std::count_if(params.begin(), params.end(), [](int p) { return p >= 30 && p <= 49; }));
     EXPECT_EQ(colours, 0) << "colour parameters among " << params.size();
   }
-  std::filesystem::remove_all(tree);
 }
 
 // The ja_JP locale in EUC-JP and Shift_JIS, compiled into a directory of its own (for
@@ -195,9 +194,8 @@ TEST(TerminalEndToEnd, LocaleCharacterSetOnBothSides) {
   if (locales.empty())
     GTEST_SKIP() << "the ja_JP locale cannot be compiled here (localedef or its ja_JP source "
                     "and EUC-JP, SHIFT_JIS charmaps are missing)";
-  char pattern[] = "/tmp/kavri-e2e-tree-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path tree = pattern;
+  const testing_support::TempTree temp;
+  const std::filesystem::path tree = temp.root();
   std::ofstream(tree / "日本.txt") << "x";
   struct Case {
     const char* what;
@@ -244,7 +242,6 @@ TEST(TerminalEndToEnd, LocaleCharacterSetOnBothSides) {
     EXPECT_EQ(s.wait_exit(), 128 + SIGTERM);
     EXPECT_EQ(s.stty_after(), s.stty_before());
   }
-  std::filesystem::remove_all(tree);
 }
 
 // Garbage typed into a text prompt: the prompt shows exactly the text typed around it.
@@ -306,9 +303,8 @@ TEST(TerminalEndToEnd, BurstEndingInEscapeKeepsTheSequence) {
 // Pasted text is no keys: in the listing it runs no command (the screen stays as it was) and
 // rings the bell; at a prompt it is typed into the line.
 TEST(TerminalEndToEnd, PasteIsDroppedInTheListingAndTypedAtAPrompt) {
-  char pattern[] = "/tmp/kavri-e2e-tree-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path tree = pattern;
+  const testing_support::TempTree temp;
+  const std::filesystem::path tree = temp.root();
   for (const char* name : {"one.txt", "two.txt"}) std::ofstream(tree / name) << name;
   {
     SessionOptions options;
@@ -335,7 +331,6 @@ TEST(TerminalEndToEnd, PasteIsDroppedInTheListingAndTypedAtAPrompt) {
     EXPECT_EQ(s.wait_exit(), 0) << s.screen();
     EXPECT_EQ(s.stty_after(), s.stty_before());
   }
-  std::filesystem::remove_all(tree);
 }
 
 // A resize repaints; while the terminal is too small, a notice stands in place of the screen.
@@ -520,9 +515,8 @@ TEST(TerminalEndToEnd, CtrlZIsACommandWhereTheKeyTableSaysSo) {
   ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(program.substr(at + opening.size(), codes.size()), codes);
   program[at + opening.size() + codes.find('L')] = '\x1a';
-  char pattern[] = "/tmp/kavri-patch-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  const testing_support::TempTree temp;
+  const std::filesystem::path dir = temp.root();
   std::ofstream(dir / "kavri", std::ios::binary) << program;
   chmod((dir / "kavri").c_str(), 0755);
   {
@@ -538,7 +532,6 @@ TEST(TerminalEndToEnd, CtrlZIsACommandWhereTheKeyTableSaysSo) {
     s.send_keys({"Escape"});
     EXPECT_EQ(s.wait_exit(), 0) << s.screen();
   }
-  std::filesystem::remove_all(dir);
 }
 
 // Standard output into a pipe whose reader has already gone (kavri | true): writing the marked

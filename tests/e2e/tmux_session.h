@@ -2,7 +2,9 @@
 // on a pane of a given size, with keys sent by tmux and the screen read back with capture-pane.
 // The pane runs a small script that records `stty -g` before the program and after it, and
 // the program's exit status, then keeps the pane open, so that the screen and the terminal's
-// modes stay as the program left them. Every wait has a deadline; nothing sleeps for a screen.
+// modes stay as the program left them. The server's socket lives in the session's own
+// temporary directory, which goes with the session. Every wait has a deadline; nothing sleeps
+// for a screen.
 //
 //   e2e::TmuxSession s({.directory = tree});
 //   ASSERT_TRUE(s.wait_for("kavri")) << s.screen();
@@ -119,8 +121,6 @@ inline std::string read_text_file(const std::filesystem::path& path) {
 class TmuxSession {
  public:
   explicit TmuxSession(const SessionOptions& options) {
-    static int counter = 0;
-    socket_ = "kavri-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     char pattern[] = "/tmp/kavri-e2e-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
@@ -181,7 +181,8 @@ class TmuxSession {
 
   // Runs a tmux command on this session's server.
   std::string tmux(std::vector<std::string> args, int* status = nullptr) const {
-    args.insert(args.begin(), {"tmux", "-L", socket_, "-f", (dir_ / "tmux.conf").string()});
+    args.insert(args.begin(), {"tmux", "-S", (dir_ / "tmux.socket").string(), "-f",
+                               (dir_ / "tmux.conf").string()});
     return run_command(args, status);
   }
 
@@ -329,7 +330,6 @@ class TmuxSession {
     }
   }
 
-  std::string socket_;
   std::filesystem::path dir_;
 };
 
