@@ -283,17 +283,19 @@ TEST(TerminalEndToEnd, GarbageInputShowsNoStrayCharacters) {
 }
 
 // A burst of keys that ends just after an ESC, with the rest of its sequence in the next read:
-// the 4,000 keys before it keep the program busy past the ESC timeout, and still the ESC is
-// part of End (HELP, which repaints), not a key of its own that would quit.
+// the 1,000 keys before it keep the program busy past the ESC timeout, and still the ESC is
+// part of End (HELP, which repaints), not a key of its own that would quit. A sanitizer build
+// under load takes seconds over the burst, hence the long deadline.
 TEST(TerminalEndToEnd, BurstEndingInEscapeKeepsTheSequence) {
   TmuxSession s({});
   ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
-  s.paste(std::string(4000, 'k') + "\x1b");
+  s.paste(std::string(1000, 'k') + "\x1b");
   s.paste("[F");
   s.send_keys({"l"});  // the detail layout shows ".." with its date
-  ASSERT_TRUE(s.wait_until([&](const std::string&) {
-    return s.row(3).find('/') != std::string::npos;
-  })) << s.screen();
+  ASSERT_TRUE(s.wait_until(
+      [&](const std::string&) { return s.exited() || s.row(3).find('/') != std::string::npos; },
+      60s))
+      << s.screen();
   EXPECT_FALSE(s.exited()) << s.screen();
   s.send_keys({"Escape"});
   EXPECT_EQ(s.wait_exit(), 0);

@@ -218,7 +218,17 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     // The child reports to fd 100 and reads its go-ahead from fd 101.
     int master = -1;
     winsize ws{25, 80, 0, 0};
-    const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+    // The modes the terminal starts in, fixed before the child can change them: those of a
+    // fresh pseudo-terminal.
+    termios original{};
+    {
+      int m = -1, sl = -1;
+      ASSERT_EQ(openpty(&m, &sl, nullptr, nullptr, &ws), 0);
+      tcgetattr(sl, &original);
+      close(m);
+      close(sl);
+    }
+    const pid_t child = forkpty(&master, nullptr, &original, &ws);
     ASSERT_GE(child, 0);
     if (child == 0) {
       dup2(report_pipe[1], 100);
@@ -232,7 +242,6 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     s.terminal.master = master;
     s.reports = report_pipe[0];
     s.go = go_pipe[1];
-    const termios original = modes_of(master);
 
     EXPECT_EQ(s.wait_report("open"), c.open_report);
     EXPECT_TRUE(s.terminal.alternate);
