@@ -25,6 +25,8 @@ class HeadlessHost : public pc98::Host {
   void key(pc98::KeyKind kind, bool shift = false);
   // A key that arrives with SHIFT (a shifted letter, Shift+arrow).
   void shifted(std::string_view text);
+  // Text pasted at once (CP932), as one PASTE event.
+  void paste(std::string_view text);
   // SHIFT itself down and up (as a terminal that reports it would send them).
   void shift_down();
   void shift_up();
