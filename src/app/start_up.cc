@@ -1,6 +1,7 @@
 // Start-up: the console is taken (raw input, vectors, keys, 25 lines), the options are read
 // and the start drive is checked before the first directory is listed. Every failure from
 // here on ends through the exit sequence, which puts back what had been taken.
+#include <cstring>
 #include <string_view>
 
 #include "app/key_definitions.h"
@@ -48,6 +49,8 @@ int start_up(Program& p, int argc, char** argv) {
   int rows = reported_screen_rows(p);
   s.fkey_line_shown = rows != 25 && rows != 20;
   program_browse_keys(p);
+  // CTRL+Z (1Ah) suspends the run, unless a command key is 1Ah.
+  p.machine.suspend_key = std::memchr(&p.keys, 0x1A, sizeof p.keys) == nullptr;
   s.initial_lines = text_line_count(p);
   set_line_mode(p, 25);
   console_write(p, CONSOLE_ENTER);

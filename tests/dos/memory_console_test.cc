@@ -92,6 +92,52 @@ TEST(DosConsole, LineInputEchoesAndEdits) {
   }
 }
 
+// A paste at a line prompt is typed into the line, cut where the line is full (one beep); the
+// key poll and the byte read drop it whole, so pasted text never becomes keys.
+TEST(DosConsole, PasteTypesIntoTheLineAndNowhereElse) {
+  using pc98::KeyEvent;
+  using pc98::KeyKind;
+  const auto paste = [](const char* text) { return KeyEvent{KeyKind::PASTE, text, 0, false}; };
+  const auto key = [](const char* text) { return KeyEvent{KeyKind::TEXT, text, 0, false}; };
+  struct LineCase {
+    const char* what;
+    uint8_t max;
+    std::vector<KeyEvent> keys;
+    std::string text;
+    uint64_t bells;
+  } cases[] = {
+      {"into an empty line", 20, {paste("hello kls world"), key("\r")}, "hello kls world", 0},
+      {"among typed keys", 20, {key("a"), paste("bc"), key("\b"), key("d"), key("\r")}, "abd", 0},
+      {"cut to what the line takes", 6, {paste("abcdefg"), key("\r")}, "abcde", 1},
+      {"never inside a double-byte character",
+       5,
+       {paste("a\x82\xA0\x82\xA2"), key("\r")},
+       "a\x82\xA0",
+       1},
+      {"an empty paste types nothing", 20, {paste(""), key("c"), key("\r")}, "c", 0},
+  };
+  for (const LineCase& c : cases) {
+    DosFixture f;
+    dos::Dos& d = f.d();
+    f.machine.key_events.assign(c.keys.begin(), c.keys.end());
+    uint8_t buffer[2 + 256] = {c.max};
+    dos::buffered_input(d, buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer + 2), buffer[1]), c.text) << c.what;
+    EXPECT_EQ(f.machine.console.bells, c.bells) << c.what;
+    EXPECT_EQ(pc98::row_text(f.machine.vram, 0).substr(0, c.text.size()), c.text) << c.what;
+  }
+
+  DosFixture f;
+  dos::Dos& d = f.d();
+  f.machine.key_events = {paste("hello kls world"), key("x"), paste("y"), key("z")};
+  EXPECT_EQ(dos::direct_console_input(d), 'x');
+  EXPECT_EQ(dos::console_input_no_echo(d), 'z');
+  EXPECT_EQ(dos::direct_console_input(d), 0);
+  EXPECT_EQ(f.machine.console.bells, 2u);
+  EXPECT_EQ(pc98::row_text(f.machine.vram, 0).find_first_not_of(std::string(" \0", 2)),
+            std::string::npos);
+}
+
 TEST(DosConsole, PollAndByteWithoutEcho) {
   DosFixture f;
   dos::Dos& d = f.d();

@@ -2,7 +2,9 @@
 // on a pane of a given size, with keys sent by tmux and the screen read back with capture-pane.
 // The pane runs a small script that records `stty -g` before the program and after it, and
 // the program's exit status, then keeps the pane open, so that the screen and the terminal's
-// modes stay as the program left them. Every wait has a deadline; nothing sleeps for a screen.
+// modes stay as the program left them. The server's socket lives in the session's own
+// temporary directory, which goes with the session. Every wait has a deadline; nothing sleeps
+// for a screen.
 //
 //   e2e::TmuxSession s({.directory = tree});
 //   ASSERT_TRUE(s.wait_for("kavri")) << s.screen();
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,8 +47,11 @@ struct SessionOptions {
   // Extra environment. KAVHOME defaults to a fresh directory, so no test reads or writes the
   // user's own configuration.
   std::vector<std::pair<std::string, std::string>> env;
+  std::vector<std::string> unset_env;  // variables removed from the program's environment
   int columns = 80, rows = 25;
   std::string redirections;  // shell redirections after the command, e.g. "> /dev/full"
+  // Keep every byte the pane receives (output()), from before the program starts.
+  bool log_output = false;
 };
 
 // Quotes a word for sh.
@@ -116,8 +122,6 @@ inline std::string read_text_file(const std::filesystem::path& path) {
 class TmuxSession {
  public:
   explicit TmuxSession(const SessionOptions& options) {
-    static int counter = 0;
-    socket_ = "kavri-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
     char pattern[] = "/tmp/kavri-e2e-XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
@@ -127,14 +131,19 @@ class TmuxSession {
 
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\n"
                                          "set -g history-limit 100\n";
-    std::string env = "KAVHOME=" + shell_quote((dir_ / "home").string());
+    std::string env;
+    for (const std::string& name : options.unset_env) env += "-u " + shell_quote(name) + " ";
+    env += "KAVHOME=" + shell_quote((dir_ / "home").string());
     for (const auto& [name, value] : options.env) env += " " + name + "=" + shell_quote(value);
     std::string command = shell_quote(options.binary);
     for (const std::string& a : options.args) command += " " + shell_quote(a);
     const std::string d = shell_quote(dir_.string());
+    // With a log, the script waits at a FIFO until the pipe to the log is in place.
+    if (options.log_output && mkfifo((dir_ / "go").c_str(), 0600) != 0)
+      throw std::runtime_error("mkfifo failed");
     std::ofstream(dir_ / "run.sh")
         << "ulimit -c 0\n"
-        << "stty -g > " << d << "/stty.before\n"
+        << (options.log_output ? ": < " + d + "/go\n" : "") << "stty -g > " << d << "/stty.before\n"
         << "cd " << shell_quote(cwd) << " || exit 127\n"
         << "env " << env << " " << command << " " << options.redirections << "\n"
         << "status=$?\n"
@@ -146,6 +155,7 @@ class TmuxSession {
           std::to_string(options.rows), "sh " + shell_quote((dir_ / "run.sh").string())},
          &status);
     if (status != 0) throw std::runtime_error("tmux new-session failed");
+    if (options.log_output) start_log();
   }
 
   ~TmuxSession() {
@@ -157,14 +167,36 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
+  // Every byte the pane has received so far (SessionOptions::log_output).
+  std::string output() const { return read_text_file(dir_ / "output"); }
+  // Waits until the output satisfies pred; false at the deadline.
+  bool wait_output(const std::function<bool(const std::string&)>& pred,
+                   std::chrono::milliseconds deadline = 10s) const {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+      if (pred(output())) return true;
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   // Runs a tmux command on this session's server.
   std::string tmux(std::vector<std::string> args, int* status = nullptr) const {
-    args.insert(args.begin(), {"tmux", "-L", socket_, "-f", (dir_ / "tmux.conf").string()});
+    args.insert(args.begin(), {"tmux", "-S", (dir_ / "tmux.socket").string(), "-f",
+                               (dir_ / "tmux.conf").string()});
     return run_command(args, status);
   }
 
   // The pane as it shows now, one line per row (trailing blanks dropped by tmux).
   std::string screen() const { return tmux({"capture-pane", "-p", "-t", "main"}); }
+  // Row r as capture-pane -e gives it: the row's text with SGR sequences, from default
+  // attributes at its start.
+  std::string row_with_attributes(int r) const {
+    const std::string line = std::to_string(r);
+    std::string out = tmux({"capture-pane", "-p", "-e", "-t", "main", "-S", line, "-E", line});
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
   // Row r of the pane (0-based), without trailing blanks.
   std::string row(int r) const {
     std::stringstream s(screen());
@@ -182,6 +214,8 @@ class TmuxSession {
     return out;
   }
   bool cursor_visible() const { return display("#{cursor_flag}") == "1"; }
+  // Whether the program has rung the bell since the session started.
+  bool bell_rung() const { return display("#{window_bell_flag}") == "1"; }
   bool alternate_screen() const { return display("#{alternate_on}") == "1"; }
 
   // Keys by tmux name ("Escape", "Up", "F3", "C-c", "a"); text typed literally; raw bytes as
@@ -199,6 +233,15 @@ class TmuxSession {
       std::snprintf(hex, sizeof hex, "%02x", b);
       args.emplace_back(hex);
     }
+    tmux(args);
+  }
+
+  // Pastes text into the pane as one write, the way a terminal delivers a paste: raw, or
+  // bracketed (ESC [200~ ... ESC [201~) when the program has asked for bracketed paste.
+  void paste(const std::string& text, bool bracketed = false) const {
+    tmux({"set-buffer", "-b", "e2e", "--", text});
+    std::vector<std::string> args = {"paste-buffer", "-r", "-b", "e2e", "-t", "main"};
+    if (bracketed) args.push_back("-p");
     tmux(args);
   }
 
@@ -271,7 +314,23 @@ class TmuxSession {
   const std::filesystem::path& work_dir() const { return dir_; }
 
  private:
-  std::string socket_;
+  // Pipes the pane's output into the log, then lets the script go on: the pipe exists before
+  // the program writes anything, since the script is held at the FIFO until then.
+  void start_log() const {
+    tmux({"pipe-pane", "-t", "main", "cat >> " + shell_quote((dir_ / "output").string())});
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+      // Opening without a reader fails at once (ENXIO): the script is not at the FIFO yet.
+      const int fd = ::open((dir_ / "go").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        close(fd);
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= end) throw std::runtime_error("script never started");
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   std::filesystem::path dir_;
 };
 

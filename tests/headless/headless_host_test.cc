@@ -28,12 +28,13 @@ TEST(HeadlessHost, HandsOutOneScriptedKeyPerCall) {
   host.key(KeyKind::FUNCTION, false);
   host.shift_down();
   host.shift_up();
+  host.paste("hello kls world");
   const Expected expected[] = {
       {KeyKind::TEXT, "a", false},         {KeyKind::TEXT, "\x82\xa0", false},
       {KeyKind::TEXT, "Z", false},         {KeyKind::TEXT, "\x82", false},
       {KeyKind::TEXT, "c", true},          {KeyKind::UP, "", true},
       {KeyKind::FUNCTION, "", false},      {KeyKind::SHIFT_PRESS, "", false},
-      {KeyKind::SHIFT_RELEASE, "", false},
+      {KeyKind::SHIFT_RELEASE, "", false}, {KeyKind::PASTE, "hello kls world", false},
   };
   host.present(machine);
   for (const Expected& e : expected) {

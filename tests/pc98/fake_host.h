@@ -28,6 +28,8 @@ class FakeHost : public pc98::Host {
   void bell() override { ++bells; }
   void release_terminal() override {}
   void reclaim_terminal() override {}
+  void suspend() override { ++suspends; }
+  int suspends = 0;
 };
 
 inline pc98::KeyEvent text_key(const char* bytes, bool shift = false) {

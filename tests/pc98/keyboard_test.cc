@@ -210,6 +210,55 @@ TEST(Keyboard, WaitSleepsInTheHostAndKeepsOrder) {
   EXPECT_FALSE(m.shift);
 }
 
+// A paste reaches the line editor's wait whole; a poll or a byte read drops it with one beep
+// and goes on with the keys after it. SHIFT held for the paste (SHIFT+Insert) changes nothing.
+TEST(Keyboard, PasteGoesOnlyToTheLineEditor) {
+  const KeyEvent paste = {KeyKind::PASTE, "hello kls world", 0, false};
+  FakeHost host;
+  host.shift_reported = true;
+  Machine m;
+  m.host = &host;
+  host.batches = {{paste, text_key("x")}, {kind_key(KeyKind::SHIFT_PRESS), paste, text_key("y")}};
+  EXPECT_EQ(poll_console_byte(m), 'x');
+  EXPECT_EQ(m.console.bells, 1u);
+  EXPECT_EQ(host.bells, 1);
+  EXPECT_EQ(poll_console_byte(m), -1);  // SHIFT goes down
+  EXPECT_EQ(wait_console_byte(m), 'y');
+  EXPECT_EQ(m.console.bells, 2u);
+
+  host.batches = {{text_key("a"), paste, text_key("b")}};
+  std::string got;
+  EXPECT_EQ(wait_line_input(m, got), 'a');
+  EXPECT_EQ(wait_line_input(m, got), -1);
+  EXPECT_EQ(got, "hello kls world");
+  EXPECT_EQ(wait_line_input(m, got), 'b');
+  EXPECT_EQ(m.console.bells, 2u);
+}
+
+// CTRL+Z typed suspends through the host, in a key poll and in the line editor's wait alike,
+// and never reaches the program; the HOME/CLR key, whose slot sends the same 1Ah, is a key as
+// ever. With suspend_key off, CTRL+Z is the program's.
+TEST(Keyboard, CtrlZSuspendsUnlessTheProgramTakesIt) {
+  FakeHost host;
+  Machine m;
+  m.host = &host;
+  host.batches = {{text_key("\x1a"), text_key("a")},
+                  {kind_key(KeyKind::HOME_CLR)},
+                  {text_key("\x1a"), text_key("b")}};
+  EXPECT_EQ(poll_console_byte(m), 'a');
+  EXPECT_EQ(host.suspends, 1);
+  EXPECT_EQ(poll_console_byte(m), 0x1A);  // HOME/CLR through the key table
+  EXPECT_EQ(host.suspends, 1);
+  std::string paste;
+  EXPECT_EQ(wait_line_input(m, paste), 'b');
+  EXPECT_EQ(host.suspends, 2);
+
+  m.suspend_key = false;
+  host.batches = {{text_key("\x1a")}};
+  EXPECT_EQ(poll_console_byte(m), 0x1A);
+  EXPECT_EQ(host.suspends, 2);
+}
+
 TEST(Keyboard, WorksWithoutAHost) {
   Machine m;
   EXPECT_EQ(poll_console_byte(m), -1);

@@ -1,7 +1,8 @@
 // The key decoder over real byte streams: each case is the bytes a terminal sends, in chunks
 // that arrive at given times, and the keys the machine must receive, written compactly
-// (UP, F3+S, TEXT 41+S, SHIFT_PRESS ...). After the last chunk the clock runs on past the
-// ESC timeout, so a pending lone ESC is resolved and a broken sequence dropped.
+// (UP, F3+S, TEXT 41+S, SHIFT_PRESS ...). An empty chunk is a read that found nothing
+// waiting. After the last chunk the clock runs on past every timeout with nothing waiting, so
+// a pending lone ESC is resolved, a broken sequence dropped and an unfinished paste ended.
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,20 @@ using pc98::KeyKind;
 using terminal::KeyClock;
 
 std::string describe(const KeyEvent& e) {
-  static const char* const NAMES[] = {"TEXT", "ROLL_UP", "ROLL_DOWN",   "INS",          "DEL",
-                                      "UP",   "LEFT",    "RIGHT",       "DOWN",         "HOME_CLR",
-                                      "HELP", "F",       "SHIFT_PRESS", "SHIFT_RELEASE"};
+  static const char* const NAMES[] = {"TEXT", "ROLL_UP", "ROLL_DOWN",   "INS",           "DEL",
+                                      "UP",   "LEFT",    "RIGHT",       "DOWN",          "HOME_CLR",
+                                      "HELP", "F",       "SHIFT_PRESS", "SHIFT_RELEASE", "PASTE"};
   std::string s = NAMES[static_cast<int>(e.kind)];
+  if (e.kind == KeyKind::PASTE) {
+    // Pasted text as it reads, other bytes as \xNN.
+    s += " \"";
+    for (unsigned char c : e.bytes) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      s += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    s += '"';
+  }
   if (e.kind == KeyKind::TEXT) {
     s += ' ';
     for (unsigned char c : e.bytes) {
@@ -53,7 +64,7 @@ std::vector<std::string> decode(terminal::KeyDecoder& decoder, const std::vector
     decoder.feed(c.bytes, t0 + std::chrono::milliseconds(c.at_ms), events);
     last = c.at_ms;
   }
-  decoder.tick(t0 + std::chrono::milliseconds(last) + 2 * terminal::ESC_TIMEOUT, events);
+  decoder.tick(t0 + std::chrono::milliseconds(last) + 2 * terminal::PASTE_TIMEOUT, events);
   std::vector<std::string> out;
   for (const KeyEvent& e : events) out.push_back(describe(e));
   return out;
@@ -104,10 +115,21 @@ const Case CASES[] = {
     {"UTF-8 split across reads", {{0, "\xe3\x81"}, {5, "\x82"}}, {"TEXT 82a0"}},
     // ESC alone, resolved by the clock.
     {"lone ESC after the timeout", {{0, ESC}}, {"TEXT 1b"}},
-    {"ESC then a key after the timeout", {{0, ESC}, {60, "x"}}, {"TEXT 1b", "TEXT 78"}},
+    {"ESC, a pause with nothing waiting, then a key",
+     {{0, ESC}, {55, ""}, {60, "x"}},
+     {"TEXT 1b", "TEXT 78"}},
+    {"a read that comes too early resolves nothing", {{0, ESC}, {49, ""}, {60, "x"}}, {}},
+    // A busy program reads late: what waited since just after the ESC still belongs to it.
+    {"burst: the rest of a sequence read after the timeout",
+     {{0, "kk" + ESC}, {400, "[F"}},
+     {"TEXT 6b", "TEXT 6b", "HELP"}},
+    {"burst: a late key after ESC is ALT with it", {{0, ESC}, {400, "x"}}, {}},
+    {"burst: a late CSI split twice", {{0, CSI}, {200, "1;2"}, {400, "A"}}, {"UP+S"}},
     {"ESC twice", {{0, ESC + ESC}}, {"TEXT 1b", "TEXT 1b"}},
     {"alt with a key is dropped", {{0, ESC + "x" + ESC + "\xc3\xa9" + "y"}}, {"TEXT 79"}},
-    {"unfinished sequence dropped at the timeout", {{0, CSI + "1;2"}, {60, "b"}}, {"TEXT 62"}},
+    {"unfinished sequence dropped at the timeout",
+     {{0, CSI + "1;2"}, {55, ""}, {60, "b"}},
+     {"TEXT 62"}},
     // The kitty keyboard protocol.
     {"kitty shift press, repeat, release",
      {{0, CSI + "57441;2u" + CSI + "57441;2:2u" + CSI + "57441;1:3u"}},
@@ -127,6 +149,9 @@ const Case CASES[] = {
     {"kitty keys without text",
      {{0, CSI + "97:65;2u" + CSI + "99;5u" + CSI + "97;3u" + CSI + "49u"}},
      {"TEXT 41+S", "TEXT 03", "TEXT 31"}},
+    {"CTRL+Z, typed and in kitty's and modifyOtherKeys' forms",
+     {{0, "\x1a" + CSI + "122;5u" + CSI + "27;5;122~"}},
+     {"TEXT 1a", "TEXT 1a", "TEXT 1a"}},
     {"kitty Enter, Tab, Backspace, Escape",
      {{0, CSI + "13u" + CSI + "9u" + CSI + "127u" + CSI + "27u"}},
      {"TEXT 0d", "TEXT 09", "TEXT 08", "TEXT 1b"}},
@@ -138,6 +163,33 @@ const Case CASES[] = {
     {"query replies among keys",
      {{0, "a" + CSI + "?27u" + "b"}, {5, CSI + "?62;22c" + "c"}},
      {"TEXT 61", "TEXT 62", "TEXT 63"}},
+    // Bracketed paste: one event, never keys.
+    {"paste",
+     {{0, CSI + "200~hello kls world" + CSI + "201~x"}},
+     {"PASTE \"hello kls world\"", "TEXT 78"}},
+    {"paste in CP932, its first line only",
+     {{0, CSI + "200~\r\nあｱ\xc3\xa9\t漢\r\nrm -rf\r" + CSI + "201~"}},
+     {"PASTE \"\\x82\\xa0\\xb1\\x8a\\xbf\""}},
+    {"escape sequences inside a paste are its text",
+     {{0, CSI + "200~a" + CSI + "Ab" + CSI + "20xc" + ESC + ESC + "[201~"}},
+     {"PASTE \"a[Ab[20xc\""}},
+    {"paste and its end marker split across reads",
+     {{0, CSI + "20"}, {400, "0~a\xe3\x81"}, {800, "\x82" + ESC + "[20"}, {1200, "1~b"}},
+     {"PASTE \"a\\x82\\xa0\"", "TEXT 62"}},
+    {"a paste outlives the ESC timeout",
+     {{0, CSI + "200~ab"}, {60, ""}, {500, "cd"}, {900, ""}, {1000, CSI + "201~"}},
+     {"PASTE \"abcd\""}},
+    {"a paste without its end marker ends after a long pause",
+     {{0, CSI + "200~ab"}, {500, ""}},
+     {"PASTE \"ab\""}},
+    {"an empty paste", {{0, CSI + "200~" + CSI + "201~"}}, {"PASTE \"\""}},
+    {"an end marker alone is nothing", {{0, CSI + "201~z"}}, {"TEXT 7a"}},
+    // Mouse reports, never asked for, are consumed whole.
+    {"X10 mouse reports", {{0, CSI + "M !!" + CSI + "M\xff\xff\xff" + CSI + "M#~~x"}}, {"TEXT 78"}},
+    {"SGR and urxvt mouse reports",
+     {{0, CSI + "<0;10;5M" + CSI + "<0;10;5m" + CSI + "<64;200;100M" + CSI + "32;10;5M" + "y"}},
+     {"TEXT 79"}},
+    {"X10 mouse report cut short", {{0, CSI + "M !"}, {60, ""}, {100, "q"}}, {"TEXT 71"}},
     // Text and control bytes.
     {"ASCII, upper case with SHIFT", {{0, "aZ 9"}}, {"TEXT 61", "TEXT 5a+S", "TEXT 20", "TEXT 39"}},
     {"control bytes",
@@ -166,27 +218,50 @@ const Case CASES[] = {
 
 TEST(KeyDecoder, Streams) {
   terminal::Cp932 cp932;
+  terminal::TerminalCharset utf8(cp932);
   for (const Case& c : CASES) {
-    terminal::KeyDecoder decoder(cp932);
+    terminal::KeyDecoder decoder(utf8);
     EXPECT_EQ(decode(decoder, c.chunks), c.keys) << c.name;
   }
 }
 
 TEST(KeyDecoder, ByteByByteGivesTheSameKeys) {
   terminal::Cp932 cp932;
+  terminal::TerminalCharset utf8(cp932);
   for (const Case& c : CASES) {
     std::vector<Chunk> bytes;
     for (const Chunk& chunk : c.chunks) {
+      if (chunk.bytes.empty()) bytes.push_back(chunk);  // a read that found nothing stays one
       for (char b : chunk.bytes) bytes.push_back({chunk.at_ms, std::string(1, b)});
     }
-    terminal::KeyDecoder decoder(cp932);
+    terminal::KeyDecoder decoder(utf8);
     EXPECT_EQ(decode(decoder, bytes), c.keys) << c.name;
   }
 }
 
+TEST(KeyDecoder, PasteKeepsAtMostPasteMaxBytesOfWholeCharacters) {
+  terminal::Cp932 cp932;
+  terminal::TerminalCharset utf8(cp932);
+  terminal::KeyDecoder decoder(utf8);
+  std::vector<KeyEvent> events;
+  const auto t0 = KeyClock::now();
+  // One byte short of the limit, then a two-byte character that does not fit, then more text.
+  decoder.feed(CSI + "200~" + std::string(pc98::PASTE_MAX - 1, 'a') + "あbc" + CSI + "201~", t0,
+               events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, KeyKind::PASTE);
+  EXPECT_EQ(events[0].bytes, std::string(pc98::PASTE_MAX - 1, 'a'));
+  // A paste of a megabyte costs no more.
+  decoder.feed(CSI + "200~" + std::string(1 << 20, 'b') + CSI + "201~" + "z", t0, events);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1].bytes, std::string(pc98::PASTE_MAX, 'b'));
+  EXPECT_EQ(describe(events[2]), "TEXT 7a");
+}
+
 TEST(KeyDecoder, RecordsQueryReplies) {
   terminal::Cp932 cp932;
-  terminal::KeyDecoder decoder(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::KeyDecoder decoder(utf8);
   EXPECT_EQ(decode(decoder, {{0, "x" + CSI + "?31u" + CSI + "?1;2c"}}),
             std::vector<std::string>{"TEXT 78"});
   EXPECT_EQ(decoder.kitty_flags(), 31);
@@ -199,7 +274,8 @@ TEST(KeyDecoder, RecordsQueryReplies) {
 
 TEST(KeyDecoder, DeadlineOnlyWhileSomethingIsPending) {
   terminal::Cp932 cp932;
-  terminal::KeyDecoder decoder(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::KeyDecoder decoder(utf8);
   std::vector<KeyEvent> events;
   const auto t0 = KeyClock::now();
   decoder.feed("a", t0, events);

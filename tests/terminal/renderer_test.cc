@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc98/vram_text.h"
@@ -20,28 +21,45 @@ using testing_support::ModelCell;
 using testing_support::ModelSgr;
 using testing_support::ScreenModel;
 
-// Attributes with the rendition the terminal must show for them.
+// Attributes with the rendition the terminal must show for them, in colour and without
+// (NO_COLOR): there the reverse colours are reverse video, bold for the warm ones and
+// underlined for the cool ones, and other colours bold.
 struct AttrCase {
   pc98::TextAttr attr;
   ModelSgr sgr;
+  ModelSgr no_colour;
   bool hidden = false;
 };
+// A rendition: colours and effects by letter (u underline, k blink, r reverse, b bold).
+ModelSgr sgr(int foreground, int background, std::string_view effects = "") {
+  ModelSgr m;
+  m.foreground = foreground;
+  m.background = background;
+  m.underline = effects.find('u') != std::string_view::npos;
+  m.blink = effects.find('k') != std::string_view::npos;
+  m.reverse = effects.find('r') != std::string_view::npos;
+  m.bold = effects.find('b') != std::string_view::npos;
+  return m;
+}
+ModelSgr effects(std::string_view letters) {
+  return sgr(-1, -1, letters);
+}
 const AttrCase ATTRS[] = {
-    {0xE1, {-1, -1, false, false}},        // white: the terminal's own colours
-    {0xE9, {-1, -1, true, false}},         // white underlined
-    {0xE5, {-1, -1, false, false, true}},  // white reverse: the terminal's reverse video
-    {0xC5, {0, 3, false, false}},          // yellow reverse
-    {0xC7, {0, 3, false, true}},           // yellow reverse blinking
-    {0xA5, {0, 6, false, false}},          // cyan reverse
-    {0xA7, {0, 6, false, true}},           // cyan reverse blinking
-    {0x41, {1, -1, false, false}},         // red
-    {0x81, {2, -1, false, false}},         // green
-    {0x21, {4, -1, false, false}},         // blue
-    {0x6D, {0, 5, true, false}},           // magenta reverse underlined
-    {0xEF, {-1, -1, true, true, true}},    // white reverse underlined blinking
-    {0x01, {0, -1, false, false}},         // black
-    {0xE0, {-1, -1, false, false}, true},  // white, hidden
-    {0xC4, {-1, -1, false, false}, true},  // yellow reverse, hidden
+    {0xE1, sgr(-1, -1), effects("")},            // white: the terminal's own colours
+    {0xE9, sgr(-1, -1, "u"), effects("u")},      // white underlined
+    {0xE5, sgr(-1, -1, "r"), effects("r")},      // white reverse: the terminal's reverse video
+    {0xC5, sgr(0, 3), effects("rb")},            // yellow reverse
+    {0xC7, sgr(0, 3, "k"), effects("rbk")},      // yellow reverse blinking
+    {0xA5, sgr(0, 6), effects("ru")},            // cyan reverse
+    {0xA7, sgr(0, 6, "k"), effects("ruk")},      // cyan reverse blinking
+    {0x41, sgr(1, -1), effects("b")},            // red
+    {0x81, sgr(2, -1), effects("b")},            // green
+    {0x21, sgr(4, -1), effects("b")},            // blue
+    {0x6D, sgr(0, 5, "u"), effects("rbu")},      // magenta reverse underlined
+    {0xEF, sgr(-1, -1, "ukr"), effects("ukr")},  // white reverse underlined blinking
+    {0x01, sgr(0, -1), effects("")},             // black
+    {0xE0, sgr(-1, -1), effects(""), true},      // white, hidden
+    {0xC4, sgr(-1, -1), effects(""), true},      // yellow reverse, hidden
 };
 
 // Characters as code words, with the glyph they must show as.
@@ -95,7 +113,8 @@ const AttrCase& attr_case(pc98::TextAttr attr) {
 
 // The model must show the machine's screen. The right cell of a two-cell glyph is either the
 // glyph's own right half or a blank in the same rendition (a disputed glyph drawn narrow).
-void expect_shows(const ScreenModel& model, const Machine& m, const std::string& where) {
+void expect_shows(const ScreenModel& model, const Machine& m, const std::string& where,
+                  terminal::ColourMode mode = terminal::ColourMode::COLOUR) {
   ASSERT_TRUE(model.errors.empty()) << where << ": " << model.errors.front();
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int col = 0; col < pc98::TEXT_COLUMNS; ++col) {
@@ -114,7 +133,8 @@ void expect_shows(const ScreenModel& model, const Machine& m, const std::string&
       } else {
         t = token_at(m.vram, index, pair);
       }
-      ModelCell want{t && !a.hidden ? t->glyph : " ", a.hidden ? ModelSgr{} : a.sgr};
+      const ModelSgr& sgr = mode == terminal::ColourMode::COLOUR ? a.sgr : a.no_colour;
+      ModelCell want{t && !a.hidden ? t->glyph : " ", a.hidden ? ModelSgr{} : sgr};
       const ModelCell& got = model.cell(row, col);
       EXPECT_EQ(got, want) << where << " at row " << row << " column " << col << ": shows '"
                            << got.text << "'";
@@ -177,12 +197,19 @@ void fill_vram(Machine& m) {
   }
 }
 
-class RendererRoundTrip : public ::testing::TestWithParam<bool> {};
+struct RoundTrip {
+  bool disputed_wide;
+  terminal::ColourMode mode;
+};
+
+class RendererRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RendererRoundTrip, RandomFramesShowVram) {
   terminal::Cp932 cp932;
-  terminal::Renderer renderer(cp932);
-  ScreenModel model(GetParam());
+  terminal::TerminalCharset utf8(cp932);
+  const terminal::ColourMode mode = GetParam().mode;
+  terminal::Renderer renderer(utf8, mode);
+  ScreenModel model(GetParam().disputed_wide);
   Machine m;
   fill_vram(m);
   std::mt19937 rng(20240601);
@@ -204,20 +231,48 @@ TEST_P(RendererRoundTrip, RandomFramesShowVram) {
     out.clear();
     renderer.frame(m, 80, 25, out);
     model.feed(out);
-    expect_shows(model, m, where);
+    expect_shows(model, m, where, mode);
     if (HasFailure()) return;
     out.clear();
     renderer.frame(m, 80, 25, out);
     EXPECT_EQ(out, "") << where << ": an unchanged frame sends nothing";
   }
+  if (mode == terminal::ColourMode::NO_COLOUR) {
+    EXPECT_EQ(model.colour_codes, 0) << "no colour sequence at all";
+  } else {
+    EXPECT_GT(model.colour_codes, 0);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(DisputedWidths, RendererRoundTrip, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "wide" : "narrow"; });
+INSTANTIATE_TEST_SUITE_P(WidthsAndColours, RendererRoundTrip,
+                         ::testing::Values(RoundTrip{false, terminal::ColourMode::COLOUR},
+                                           RoundTrip{true, terminal::ColourMode::COLOUR},
+                                           RoundTrip{false, terminal::ColourMode::NO_COLOUR},
+                                           RoundTrip{true, terminal::ColourMode::NO_COLOUR}),
+                         [](const ::testing::TestParamInfo<RoundTrip>& info) {
+                           return std::string(info.param.disputed_wide ? "DisputedWide"
+                                                                       : "DisputedNarrow") +
+                                  (info.param.mode == terminal::ColourMode::COLOUR ? "InColour"
+                                                                                   : "NoColour");
+                         });
+
+// The listing's attributes stay apart without colour: a file, a directory, a mark, the cursor,
+// and the cursor on a mark.
+TEST(Renderer, ListingAttributesDifferWithoutColour) {
+  const pc98::TextAttr listing[] = {0xE1, 0xE9, 0xA5, 0xC5, 0xE5};
+  for (size_t i = 0; i < std::size(listing); ++i) {
+    for (size_t j = i + 1; j < std::size(listing); ++j) {
+      EXPECT_FALSE(terminal::sgr_of(listing[i], terminal::ColourMode::NO_COLOUR) ==
+                   terminal::sgr_of(listing[j], terminal::ColourMode::NO_COLOUR))
+          << int(listing[i]) << " and " << int(listing[j]);
+    }
+  }
+}
 
 TEST(Renderer, OneChangedCellSendsAShortUpdate) {
   terminal::Cp932 cp932;
-  terminal::Renderer renderer(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::Renderer renderer(utf8);
   ScreenModel model;
   Machine m;
   fill_vram(m);
@@ -249,7 +304,8 @@ TEST(Renderer, OneChangedCellSendsAShortUpdate) {
 
 TEST(Renderer, JapaneseTextInItsColumns) {
   terminal::Cp932 cp932;
-  terminal::Renderer renderer(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::Renderer renderer(utf8);
   ScreenModel model;
   Machine m;
   fill_vram(m);
@@ -280,7 +336,8 @@ TEST(Renderer, JapaneseTextInItsColumns) {
 
 TEST(Renderer, SmallTerminalGetsANoticeThenTheScreenAgain) {
   terminal::Cp932 cp932;
-  terminal::Renderer renderer(cp932);
+  terminal::TerminalCharset utf8(cp932);
+  terminal::Renderer renderer(utf8);
   Machine m;
   fill_vram(m);
   pc98::write_cell(m.vram, 0, pc98::code_word('K', 0), 0xE1);

@@ -107,6 +107,10 @@ void ScreenModel::control(char final_byte, const std::string& params) {
       for (int v : p) {
         if (v == 0)
           sgr = ModelSgr{};
+        else if (v == 1)
+          sgr.bold = true;
+        else if (v == 22)
+          sgr.bold = false;
         else if (v == 4)
           sgr.underline = true;
         else if (v == 24)
@@ -119,13 +123,13 @@ void ScreenModel::control(char final_byte, const std::string& params) {
           sgr.reverse = true;
         else if (v == 27)
           sgr.reverse = false;
-        else if (v >= 30 && v <= 37)
+        else if (v >= 30 && v <= 37 && (++colour_codes, true))
           sgr.foreground = v - 30;
-        else if (v == 39)
+        else if (v == 39 && (++colour_codes, true))
           sgr.foreground = -1;
-        else if (v >= 40 && v <= 47)
+        else if (v >= 40 && v <= 47 && (++colour_codes, true))
           sgr.background = v - 40;
-        else if (v == 49)
+        else if (v == 49 && (++colour_codes, true))
           sgr.background = -1;
         else
           errors.push_back("SGR " + std::to_string(v));

@@ -11,7 +11,7 @@ namespace testing_support {
 
 struct ModelSgr {
   int foreground = -1, background = -1;  // ANSI 0-7, -1 default
-  bool underline = false, blink = false, reverse = false;
+  bool underline = false, blink = false, reverse = false, bold = false;
   bool operator==(const ModelSgr&) const = default;
 };
 
@@ -36,6 +36,7 @@ class ScreenModel {
   bool cursor_visible = true;
   ModelSgr sgr;
   std::vector<std::string> errors;
+  int colour_codes = 0;  // SGR colour parameters received (30-39, 40-49)
 
  private:
   int width_of(char32_t ch) const;

@@ -31,6 +31,7 @@ struct FakeTerminal {
   std::string output;  // everything the host wrote
   size_t parsed = 0;
   bool alternate = false;
+  bool bracketed_paste = false;
   std::vector<int> stacks[2];  // kitty flag stacks: main screen, alternate screen
   int queries = 0;
   bool typed_during_query = false;
@@ -43,6 +44,8 @@ struct FakeTerminal {
     std::vector<int>& stack = stacks[alternate];
     if (seq == "\x1b[?1049h") alternate = true;
     if (seq == "\x1b[?1049l") alternate = false;
+    if (seq == "\x1b[?2004h") bracketed_paste = true;
+    if (seq == "\x1b[?2004l") bracketed_paste = false;
     if (seq.size() > 3 && seq.compare(0, 3, "\x1b[>") == 0 && seq.back() == 'u') {
       stack.push_back(std::stoi(seq.substr(3)));
     }
@@ -118,6 +121,9 @@ std::string read_keys(terminal::TerminalHost& host, size_t count) {
 }
 
 [[noreturn]] void run_host(int report_fd) {
+  // The fake terminal speaks the xterm sequences, whatever the test itself runs under.
+  setenv("TERM", "xterm-256color", 1);
+  unsetenv("NO_COLOR");
   std::string error;
   std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);
   if (!host) {
@@ -157,18 +163,20 @@ struct Session {
   std::string wait_report(const std::string& prefix) {
     const auto end = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < end) {
-      size_t nl;
-      while ((nl = pending.find('\n')) != std::string::npos) {
-        std::string line = pending.substr(0, nl);
-        pending.erase(0, nl + 1);
-        if (line.rfind(prefix, 0) == 0) return line;
-      }
-      terminal.service(5);
       pollfd p{reports, POLLIN, 0};
       if (poll(&p, 1, 5) > 0) {
         char buf[512];
         const ssize_t n = read(reports, buf, sizeof buf);
         if (n > 0) pending.append(buf, static_cast<size_t>(n));
+      }
+      // The child writes to the terminal before it reports, so once a report is read, what
+      // came before it on the terminal is read too.
+      terminal.service(5);
+      size_t nl;
+      while ((nl = pending.find('\n')) != std::string::npos) {
+        std::string line = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        if (line.rfind(prefix, 0) == 0) return line;
       }
     }
     return "timeout waiting for " + prefix;
@@ -210,7 +218,17 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     // The child reports to fd 100 and reads its go-ahead from fd 101.
     int master = -1;
     winsize ws{25, 80, 0, 0};
-    const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+    // The modes the terminal starts in, fixed before the child can change them: those of a
+    // fresh pseudo-terminal.
+    termios original{};
+    {
+      int m = -1, sl = -1;
+      ASSERT_EQ(openpty(&m, &sl, nullptr, nullptr, &ws), 0);
+      tcgetattr(sl, &original);
+      close(m);
+      close(sl);
+    }
+    const pid_t child = forkpty(&master, nullptr, &original, &ws);
     ASSERT_GE(child, 0);
     if (child == 0) {
       dup2(report_pipe[1], 100);
@@ -224,10 +242,10 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     s.terminal.master = master;
     s.reports = report_pipe[0];
     s.go = go_pipe[1];
-    const termios original = modes_of(master);
 
     EXPECT_EQ(s.wait_report("open"), c.open_report);
     EXPECT_TRUE(s.terminal.alternate);
+    EXPECT_TRUE(s.terminal.bracketed_paste);
     EXPECT_FALSE(modes_of(master).c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_EQ(s.terminal.stacks[1].size(), c.kind == Kind::KITTY ? 1u : 0u);
     EXPECT_EQ(s.terminal.queries, c.kind == Kind::KITTY ? 2 : 1);
@@ -239,6 +257,7 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     s.terminal.service(50);
     EXPECT_TRUE(same_modes(modes_of(master), original));
     EXPECT_FALSE(s.terminal.alternate);
+    EXPECT_FALSE(s.terminal.bracketed_paste);
     EXPECT_TRUE(s.terminal.stacks[0].empty() && s.terminal.stacks[1].empty());
     EXPECT_NE(s.terminal.output.rfind("\x1b[?25h"), std::string::npos);
     s.terminal.output.clear();
@@ -249,6 +268,7 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     EXPECT_EQ(s.wait_report("reclaimed"), "reclaimed");
     s.terminal.service(50);
     EXPECT_FALSE(s.terminal.alternate);
+    EXPECT_TRUE(s.terminal.bracketed_paste);
     EXPECT_EQ(s.terminal.stacks[0].size(), c.kind == Kind::KITTY ? 1u : 0u);
     EXPECT_EQ(s.terminal.output.find("\x1b[2J"), std::string::npos) << "no repaint yet";
     EXPECT_NE(s.terminal.output.find("Q"), std::string::npos);
@@ -268,6 +288,7 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     EXPECT_EQ(s.wait_report("closed"), "closed");
     s.terminal.service(50);
     EXPECT_FALSE(s.terminal.alternate);
+    EXPECT_FALSE(s.terminal.bracketed_paste);
     EXPECT_TRUE(s.terminal.stacks[0].empty() && s.terminal.stacks[1].empty());
     EXPECT_TRUE(same_modes(modes_of(master), original));
     int status = 0;

@@ -2,7 +2,9 @@
 // echo (08h), buffered line input (0Ah) with echo and editing, and INT 29h. Line editing:
 // printable bytes and double-byte characters are typed, BS (and DEL, which sends ESC D)
 // takes back one whole character, ESC alone abandons the line, RET ends it, a full line
-// beeps. The letter that follows ESC from another editing or function key is dropped.
+// beeps. The letter that follows ESC from another editing or function key is dropped. A paste
+// is typed into the line character by character, as far as the line takes it. The key poll
+// and the byte reads never see a paste: the keyboard drops it there with a beep.
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "platform/dos/dos_impl.h"
 #include "platform/pc98/console_driver.h"
 #include "platform/pc98/keyboard.h"
+#include "text/sjis.h"
 
 namespace dos {
 namespace {
@@ -42,13 +45,39 @@ void erase_all(Dos& dos, std::string& line) {
   while (!line.empty()) erase_last(dos, line);
 }
 
+// Types one character into the line; a character that does not fit beeps. False when full.
+bool type_char(Dos& dos, std::string& line, std::string_view ch, size_t max_chars) {
+  if (line.size() + ch.size() > max_chars) {
+    pc98::console_output(dos.machine, BEL);
+    return false;
+  }
+  line += ch;
+  pc98::console_output(dos.machine, ch);
+  return true;
+}
+
+// A paste goes in as far as the line takes it, with one beep where it is cut.
+void type_paste(Dos& dos, std::string& line, std::string_view paste, size_t max_chars) {
+  for (size_t i = 0; i < paste.size();) {
+    const size_t length = text::char_length(paste, i);
+    if (!type_char(dos, line, paste.substr(i, length), max_chars)) return;
+    i += length;
+  }
+}
+
 }  // namespace
 
 std::string edit_console_line(Dos& dos, size_t max_chars) {
   pc98::Machine& m = dos.machine;
   std::string line;
   for (;;) {
-    uint8_t b = pc98::wait_console_byte(m);
+    std::string paste;
+    const int input = pc98::wait_line_input(m, paste);
+    if (input < 0) {
+      type_paste(dos, line, paste, max_chars);
+      continue;
+    }
+    const uint8_t b = static_cast<uint8_t>(input);
     if (b == CR) {
       pc98::console_output(m, CR);
       return line;
@@ -73,12 +102,7 @@ std::string edit_console_line(Dos& dos, size_t max_chars) {
     if (b < 0x20 || b == 0x7F) continue;
     std::string ch(1, static_cast<char>(b));
     if (is_lead_byte(b)) ch += static_cast<char>(pc98::wait_console_byte(m));
-    if (line.size() + ch.size() > max_chars) {
-      pc98::console_output(m, BEL);
-      continue;
-    }
-    line += ch;
-    pc98::console_output(m, ch);
+    type_char(dos, line, ch, max_chars);
   }
 }
 

@@ -41,6 +41,10 @@ void HeadlessHost::key(pc98::KeyKind kind, bool shift) {
   script_.push_back(e);
 }
 
+void HeadlessHost::paste(std::string_view text) {
+  script_.push_back(pc98::KeyEvent{pc98::KeyKind::PASTE, std::string(text), 0, false});
+}
+
 void HeadlessHost::shift_down() {
   key(pc98::KeyKind::SHIFT_PRESS);
 }

@@ -25,6 +25,8 @@ class HeadlessHost : public pc98::Host {
   void key(pc98::KeyKind kind, bool shift = false);
   // A key that arrives with SHIFT (a shifted letter, Shift+arrow).
   void shifted(std::string_view text);
+  // Text pasted at once (CP932), as one PASTE event.
+  void paste(std::string_view text);
   // SHIFT itself down and up (as a terminal that reports it would send them).
   void shift_down();
   void shift_up();
@@ -45,8 +47,9 @@ class HeadlessHost : public pc98::Host {
   void bell() override { ++bells; }
   void release_terminal() override { ++releases; }
   void reclaim_terminal() override { ++reclaims; }
+  void suspend() override { ++suspends; }
 
-  uint64_t presents = 0, bells = 0, releases = 0, reclaims = 0;
+  uint64_t presents = 0, bells = 0, releases = 0, reclaims = 0, suspends = 0;
   bool script_done() const { return script_.empty(); }
 
  private:

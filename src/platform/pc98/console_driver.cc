@@ -55,8 +55,7 @@ void drop_lead(Machine& machine, uint8_t byte) {
 }
 
 void bell(Machine& machine) {
-  ++machine.console.bells;
-  if (machine.host) machine.host->bell();
+  sound_bell(machine);
 }
 
 void home(Machine& machine) {
@@ -389,6 +388,11 @@ void get_function_keys(const Machine& machine, FunctionKeyTable& table) {
 void set_function_keys(Machine& machine, const FunctionKeyTable& table) {
   machine.keys = table;
   draw_key_line(machine);
+}
+
+void sound_bell(Machine& machine) {
+  ++machine.console.bells;
+  if (machine.host) machine.host->bell();
 }
 
 }  // namespace pc98

@@ -15,6 +15,10 @@ void console_output(Machine& machine, uint8_t byte);
 // The same for a run of bytes, in order.
 void console_output(Machine& machine, std::string_view bytes);
 
+// The console's beep, as BEL written to it sounds: counted in console.bells and sounded by the
+// host.
+void sound_bell(Machine& machine);
+
 // INT DCh CL=10h AH=03h: moves the console cursor (clamped to the scroll region).
 void locate_cursor(Machine& machine, int column, int row);
 

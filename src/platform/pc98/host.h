@@ -28,9 +28,15 @@ class Host {
   virtual void bell() = 0;
 
   // Gives the real terminal to a child program (cooked mode, cursor shown, keyboard
-  // protocol popped) and takes it back afterwards; the next present repaints everything.
+  // protocol popped, bracketed paste off) and takes it back afterwards; the next present
+  // repaints everything.
   virtual void release_terminal() = 0;
   virtual void reclaim_terminal() = 0;
+
+  // Suspends the program as the user's CTRL+Z asks: the terminal is given back as for a child,
+  // the program stops (job control), and once it is continued the terminal is taken again and
+  // the next present repaints everything. Returns when the program runs again.
+  virtual void suspend() = 0;
 };
 
 }  // namespace pc98

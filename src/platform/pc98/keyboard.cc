@@ -7,6 +7,8 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/pc98/console_driver.h"
+
 namespace pc98 {
 
 namespace {
@@ -17,6 +19,7 @@ constexpr auto IDLE_AFTER = std::chrono::milliseconds(5);
 constexpr int IDLE_WAIT_MS = 20;
 constexpr auto PRESENT_WHILE_BUSY = std::chrono::milliseconds(40);
 constexpr uint8_t NO_KEYBOARD_BYTE = 0x1B;
+constexpr const char* SUSPEND_KEY = "\x1a";  // CTRL+Z
 
 void set_shift(Machine& machine, bool down) {
   machine.shift = down;
@@ -117,13 +120,33 @@ int no_key(Machine& machine) {
   return -1;
 }
 
-// One poll. wait_ms < 0: an empty poll waits only when the program is idle.
-int next_byte(Machine& machine, int wait_ms) {
+constexpr int PASTED = -2;
+
+// One poll. wait_ms < 0: an empty poll waits only when the program is idle. A paste is handed
+// to a caller that takes pastes (answering PASTED), and dropped with a beep for any other.
+int next_byte(Machine& machine, int wait_ms, std::string* paste = nullptr) {
   if (!machine.input.empty()) return take_input_byte(machine);
   if (machine.key_events.empty())
     fetch_host_keys(machine, wait_ms < 0 ? idle_wait_ms(machine) : wait_ms);
   while (!machine.key_events.empty()) {
     KeyEvent event = machine.key_events.front();
+    if (event.kind == KeyKind::TEXT && event.bytes == SUSPEND_KEY && machine.suspend_key &&
+        machine.host) {
+      machine.key_events.pop_front();
+      machine.idle = false;
+      machine.host->suspend();
+      continue;
+    }
+    if (event.kind == KeyKind::PASTE) {
+      machine.key_events.pop_front();
+      machine.idle = false;
+      if (paste) {
+        *paste = std::move(event.bytes);
+        return PASTED;
+      }
+      sound_bell(machine);
+      continue;
+    }
     if (is_shift_event(event)) {
       bool was_down = machine.shift;
       machine.key_events.pop_front();
@@ -188,6 +211,16 @@ uint8_t wait_console_byte(Machine& machine) {
   for (;;) {
     int byte = next_byte(machine, IDLE_WAIT_MS);
     if (byte >= 0) return static_cast<uint8_t>(byte);
+    if (!machine.host && machine.input.empty() && machine.key_events.empty())
+      return NO_KEYBOARD_BYTE;
+  }
+}
+
+int wait_line_input(Machine& machine, std::string& paste) {
+  for (;;) {
+    int byte = next_byte(machine, IDLE_WAIT_MS, &paste);
+    if (byte >= 0) return byte;
+    if (byte == PASTED) return -1;
     if (!machine.host && machine.input.empty() && machine.key_events.empty())
       return NO_KEYBOARD_BYTE;
   }

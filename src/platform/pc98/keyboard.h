@@ -1,9 +1,11 @@
 // The PC-98 keyboard over a host: key events from the back end become console input bytes
 // through the installed key-definition table, and SHIFT follows the host (real state or
-// inferred from shifted keys).
+// inferred from shifted keys). A paste reaches only the line editor; every other read drops
+// it with a beep. CTRL+Z suspends the program where the machine says so (suspend_key).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/pc98/key_event.h"
 #include "platform/pc98/machine.h"
@@ -29,8 +31,11 @@ void note_activity(Machine& machine);
 // released by the first poll that finds no key waiting.
 int poll_console_byte(Machine& machine);
 // Waits for the next console input byte, sleeping in the host meanwhile. Without a host, and
-// with nothing waiting, returns ESC at once.
+// with nothing waiting, returns ESC at once. Both drop a paste whole, with a beep.
 uint8_t wait_console_byte(Machine& machine);
+// The line editor's wait: the next console input byte as wait_console_byte gives it, or -1
+// with the text of a paste (CP932, no control bytes) in paste.
+int wait_line_input(Machine& machine, std::string& paste);
 
 // True while input bytes or fetched keys wait (a poll may still answer -1 for SHIFT's sake).
 bool console_input_waiting(const Machine& machine);

@@ -38,7 +38,11 @@ struct Machine {
   std::array<Vector, 256> vectors{};
   bool break_checking = false;  // INT 21h 33h
   bool console_raw = false;     // raw bit of the console device (INT 21h 44h)
-  Host* host = nullptr;         // where the screen is shown and keys come from
+  // CTRL+Z (1Ah) typed at the host keyboard suspends the program, as a terminal program does
+  // (the host's job control), instead of reaching it. A program whose commands take 1Ah turns
+  // it off at start-up, so that the command wins.
+  bool suspend_key = true;
+  Host* host = nullptr;  // where the screen is shown and keys come from
 
   // Idle detection for poll_console_byte: when the program has done nothing but poll for a
   // few milliseconds, a poll waits briefly in the host instead of spinning.

@@ -19,6 +19,12 @@ constexpr int MOD_FOREIGN = MOD_ALT | 8 | 16 | 32;
 
 constexpr size_t MAX_SEQUENCE = 64;
 
+// Bracketed paste: CSI 200 ~ text CSI 201 ~.
+constexpr int PASTE_START = 200;
+constexpr std::string_view PASTE_END = "\x1b[201~";
+// An X10 mouse report: CSI M and three bytes of button and position.
+constexpr int X10_MOUSE_BYTES = 3;
+
 struct SpecialKey {
   KeyKind kind;
   int number = 0;
@@ -202,7 +208,12 @@ int ctrl_byte(char32_t ch) {
 
 void KeyDecoder::feed(std::string_view bytes, KeyClock::time_point now,
                       std::vector<KeyEvent>& out) {
-  tick(now, out);
+  // Bytes read late after an ESC may have waited since just after it (a long burst, a busy
+  // program): they continue its sequence, and only an empty read lets the pause count.
+  if (bytes.empty()) {
+    tick(now, out);
+    return;
+  }
   for (char c : bytes) {
     last_byte_ = now;
     step(static_cast<uint8_t>(c), out);
@@ -210,16 +221,17 @@ void KeyDecoder::feed(std::string_view bytes, KeyClock::time_point now,
 }
 
 void KeyDecoder::tick(KeyClock::time_point now, std::vector<KeyEvent>& out) {
-  if (state_ == State::GROUND || now - last_byte_ < ESC_TIMEOUT) return;
+  if (state_ == State::GROUND || !deadline() || now < *deadline()) return;
   if (state_ == State::ESCAPE) text_event("\x1b", false, out);
+  if (state_ == State::PASTE) end_paste(out);
   state_ = State::GROUND;
-  drop_utf8_ = false;
-  utf8_.reset();
+  drop_char_ = false;
+  charset_.reset();
 }
 
 std::optional<KeyClock::time_point> KeyDecoder::deadline() const {
   if (state_ == State::GROUND) return std::nullopt;
-  return last_byte_ + ESC_TIMEOUT;
+  return last_byte_ + (state_ == State::PASTE ? PASTE_TIMEOUT : ESC_TIMEOUT);
 }
 
 void KeyDecoder::text_key(char32_t ch, bool shift, std::vector<KeyEvent>& out) {
@@ -228,9 +240,11 @@ void KeyDecoder::text_key(char32_t ch, bool shift, std::vector<KeyEvent>& out) {
     return;
   }
   if (ch >= 0x80 && ch < 0xA0) return;  // C1 controls are no keys
-  std::string bytes = ch < 0x80 ? std::string(1, static_cast<char>(ch)) : cp932_.encode(ch);
+  std::string bytes =
+      ch < 0x80 ? std::string(1, static_cast<char>(ch)) : charset_.cp932().encode(ch);
   if (bytes.empty()) return;  // CP932 has no such character
-  text_event(std::move(bytes), shift || (ch >= U'A' && ch <= U'Z'), out);
+  // Capitals, and the underscore on every common layout, are typed with SHIFT.
+  text_event(std::move(bytes), shift || (ch >= U'A' && ch <= U'Z') || ch == U'_', out);
 }
 
 void KeyDecoder::step(uint8_t byte, std::vector<KeyEvent>& out) {
@@ -251,7 +265,7 @@ void KeyDecoder::step(uint8_t byte, std::vector<KeyEvent>& out) {
         state_ = State::STRING;  // DCS, OSC, SOS, PM, APC: skipped up to BEL or ST
       } else if (byte >= 0x80) {
         state_ = State::GROUND;
-        drop_utf8_ = true;  // Alt with a non-ASCII character
+        drop_char_ = true;  // Alt with a non-ASCII character
         ground(byte, out);
       } else {
         state_ = State::GROUND;  // Alt with an ASCII key
@@ -309,21 +323,27 @@ void KeyDecoder::step(uint8_t byte, std::vector<KeyEvent>& out) {
         step(byte, out);
       }
       return;
-    case State::UTF8:
-      switch (utf8_.feed(byte)) {
-        case text::Utf8Stream::Result::PENDING:
+    case State::PASTE:
+      paste_byte(byte, out);
+      return;
+    case State::MOUSE:
+      if (--mouse_left_ == 0) state_ = State::GROUND;
+      return;
+    case State::MULTIBYTE:
+      switch (charset_.feed(byte)) {
+        case TerminalCharset::Result::PENDING:
           return;
-        case text::Utf8Stream::Result::CHAR:
+        case TerminalCharset::Result::CHAR:
           state_ = State::GROUND;
-          finish_utf8(out);
+          finish_char(out);
           return;
-        case text::Utf8Stream::Result::INVALID:
+        case TerminalCharset::Result::INVALID:
           state_ = State::GROUND;
-          drop_utf8_ = false;
+          drop_char_ = false;
           return;
-        case text::Utf8Stream::Result::RESTART:
+        case TerminalCharset::Result::RESTART:
           state_ = State::GROUND;
-          drop_utf8_ = false;
+          drop_char_ = false;
           ground(byte, out);  // the broken character is dropped; this byte starts afresh
           return;
       }
@@ -335,21 +355,29 @@ void KeyDecoder::ground(uint8_t byte, std::vector<KeyEvent>& out) {
   if (byte == 0x1B) {
     state_ = State::ESCAPE;
   } else if (byte < 0x80) {
-    drop_utf8_ = false;
+    drop_char_ = false;
     text_key(byte, false, out);
-  } else if (utf8_.feed(byte) == text::Utf8Stream::Result::PENDING) {
-    state_ = State::UTF8;
   } else {
-    drop_utf8_ = false;  // a byte that cannot start UTF-8
+    switch (charset_.feed(byte)) {
+      case TerminalCharset::Result::PENDING:
+        state_ = State::MULTIBYTE;
+        return;
+      case TerminalCharset::Result::CHAR:
+        finish_char(out);  // a single-byte character of its own (half-width kana)
+        return;
+      default:
+        drop_char_ = false;  // a byte that cannot start a character
+        return;
+    }
   }
 }
 
-void KeyDecoder::finish_utf8(std::vector<KeyEvent>& out) {
-  if (drop_utf8_) {
-    drop_utf8_ = false;
+void KeyDecoder::finish_char(std::vector<KeyEvent>& out) {
+  if (drop_char_) {
+    drop_char_ = false;
     return;
   }
-  text_key(utf8_.value(), false, out);
+  text_key(charset_.value(), false, out);
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
@@ -369,7 +397,13 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
       return;
     case '~': {
       const int number = p.get(0, 0, -1);
-      if (number == 27) {
+      if (number == PASTE_START && p.fields.size() == 1) {
+        state_ = State::PASTE;
+        paste_.clear();
+        paste_end_ = 0;
+        paste_full_ = false;
+        charset_.reset();
+      } else if (number == 27) {
         // modifyOtherKeys: CSI 27 ; modifiers ; character ~
         std::vector<std::vector<int>> fields = {{p.get(2, 0, -1)}, {p.get(1, 0, 1)}};
         kitty_key(fields, out);
@@ -378,6 +412,14 @@ void KeyDecoder::finish_csi(uint8_t final_byte, std::vector<KeyEvent>& out) {
       }
       return;
     }
+    case 'M':
+      // X10 mouse report: three raw bytes follow. (urxvt's CSI b;x;y M has parameters and
+      // ends here, as no key uses M.)
+      if (sequence_.empty()) {
+        state_ = State::MOUSE;
+        mouse_left_ = X10_MOUSE_BYTES;
+      }
+      return;
     case 'Z':
       if (event != EVENT_RELEASE && !(mods & MOD_FOREIGN)) text_event("\t", true, out);
       return;
@@ -453,6 +495,67 @@ void KeyDecoder::kitty_key(const std::vector<std::vector<int>>& fields,
     }
   }
   text_key(ch, shift, out);
+}
+
+// Inside a paste, the end marker is looked for byte by byte; bytes that began to match it but
+// did not finish are text of the paste. The marker's first byte, ESC, occurs in it only once.
+void KeyDecoder::paste_byte(uint8_t byte, std::vector<KeyEvent>& out) {
+  if (byte == static_cast<uint8_t>(PASTE_END[paste_end_])) {
+    if (++paste_end_ == PASTE_END.size()) end_paste(out);
+    return;
+  }
+  if (paste_end_ > 0) {
+    const std::string_view matched = PASTE_END.substr(0, paste_end_);
+    paste_end_ = 0;
+    for (char c : matched) paste_text_byte(static_cast<uint8_t>(c));
+    if (byte == static_cast<uint8_t>(PASTE_END[0])) {
+      paste_end_ = 1;
+      return;
+    }
+  }
+  paste_text_byte(byte);
+}
+
+void KeyDecoder::paste_text_byte(uint8_t byte) {
+  switch (charset_.feed(byte)) {
+    case TerminalCharset::Result::PENDING:
+    case TerminalCharset::Result::INVALID:
+      return;
+    case TerminalCharset::Result::CHAR:
+      paste_char(charset_.value());
+      return;
+    case TerminalCharset::Result::RESTART:
+      paste_text_byte(byte);
+      return;
+  }
+}
+
+// The paste keeps its first line of text: line breaks before any text are skipped, the first
+// one after text ends it; other control characters, and characters CP932 lacks, are dropped.
+void KeyDecoder::paste_char(char32_t ch) {
+  if (paste_full_) return;
+  if (ch == U'\r' || ch == U'\n') {
+    paste_full_ = !paste_.empty();
+    return;
+  }
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return;
+  const std::string bytes =
+      ch < 0x80 ? std::string(1, static_cast<char>(ch)) : charset_.cp932().encode(ch);
+  if (paste_.size() + bytes.size() > pc98::PASTE_MAX) {
+    paste_full_ = true;
+    return;
+  }
+  paste_ += bytes;
+}
+
+void KeyDecoder::end_paste(std::vector<KeyEvent>& out) {
+  state_ = State::GROUND;
+  charset_.reset();
+  KeyEvent e;
+  e.kind = KeyKind::PASTE;
+  e.bytes = std::move(paste_);
+  paste_.clear();
+  out.push_back(std::move(e));
 }
 
 }  // namespace terminal

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "text/utf8.h"
-
 namespace terminal {
 namespace {
 
@@ -65,6 +63,7 @@ void Renderer::set_sgr(const Sgr& sgr, std::string& out) {
     add("0");
     from = Sgr{};
   }
+  if (sgr.bold != from.bold) add(sgr.bold ? "1" : "22");
   if (sgr.underline != from.underline) add(sgr.underline ? "4" : "24");
   if (sgr.blink != from.blink) add(sgr.blink ? "5" : "25");
   if (sgr.reverse != from.reverse) add(sgr.reverse ? "7" : "27");
@@ -94,12 +93,12 @@ void Renderer::draw_cell(int row, int column, const DisplayRow& cells, std::stri
     out += "\x1b[";
     append_number(out, column + 1);
     out += 'G';
-    text::append_utf8(out, cell.glyph);
-    shadow_.column = -1;
     width = 2;
+    charset_.append(out, cell.glyph, width);
+    shadow_.column = -1;
   } else {
-    text::append_utf8(out, cell.glyph);
     if (cell.kind == CellKind::WIDE_LEFT) width = 2;
+    charset_.append(out, cell.glyph, width);
     shadow_.column += width;
     // At the right margin the cursor waits to wrap; where it really is depends on the terminal.
     if (shadow_.column >= pc98::TEXT_COLUMNS) shadow_.column = -1;
@@ -123,7 +122,7 @@ int Renderer::changed_cells(const pc98::Machine& machine) {
   if (!shadow_.cells_known) return pc98::TEXT_CELLS;
   int changed = 0;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    display_row(machine.vram, row, cp932_, row_);
+    display_row(machine.vram, row, charset_.cp932(), row_, mode_);
     for (int col = 0; col < pc98::TEXT_COLUMNS; ++col) {
       if (!(row_[col] == shadow_.cells[row][col])) ++changed;
     }
@@ -161,7 +160,7 @@ void Renderer::frame(const pc98::Machine& machine, int columns, int rows, std::s
   const size_t start = out.size();
   bool cursor_hidden_for_drawing = false;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    display_row(machine.vram, row, cp932_, row_);
+    display_row(machine.vram, row, charset_.cp932(), row_, mode_);
     for (int col = 0; col < pc98::TEXT_COLUMNS; ++col) {
       const CellKind kind = row_[col].kind;
       const bool pair = kind == CellKind::WIDE_LEFT || kind == CellKind::PAIR_LEFT;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/pc98/machine.h"
-#include "platform/terminal/cp932.h"
 #include "platform/terminal/screen_cells.h"
+#include "platform/terminal/terminal_charset.h"
 
 namespace terminal {
 
@@ -29,7 +29,9 @@ struct TerminalShadow {
 
 class Renderer {
  public:
-  explicit Renderer(Cp932& cp932) : cp932_(cp932) {}
+  // Glyphs are written in the terminal's character set.
+  explicit Renderer(TerminalCharset& charset, ColourMode mode = ColourMode::COLOUR)
+      : charset_(charset), mode_(mode) {}
 
   // Appends to out what brings a terminal of the given size to the machine's screen: nothing
   // when nothing changed. A terminal smaller than 80 x 25 gets one notice line instead.
@@ -53,7 +55,8 @@ class Renderer {
   void draw_cell(int row, int column, const DisplayRow& cells, std::string& out);
   void place_cursor(const pc98::Machine& machine, std::string& out);
 
-  Cp932& cp932_;
+  TerminalCharset& charset_;
+  ColourMode mode_;
   TerminalShadow shadow_;
   DisplayRow row_{};  // scratch: the row being compared
 };

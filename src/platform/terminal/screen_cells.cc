@@ -11,7 +11,8 @@ namespace {
 
 // GRB colour bits (attribute bits 7-5) to the ANSI colour number.
 constexpr int8_t GRB_TO_ANSI[8] = {0, 4, 1, 5, 2, 6, 3, 7};
-constexpr int8_t ANSI_WHITE = 7;
+constexpr int8_t ANSI_RED = 1, ANSI_GREEN = 2, ANSI_YELLOW = 3, ANSI_BLUE = 4, ANSI_MAGENTA = 5,
+                 ANSI_CYAN = 6, ANSI_WHITE = 7;
 
 // The substitute for a double-byte character nothing can show (PC-98 box drawing, codes
 // CP932 leaves empty, user-defined characters): the geta mark, two cells wide.
@@ -68,10 +69,21 @@ char32_t double_byte_glyph(uint16_t word, Cp932& cp932) {
 
 }  // namespace
 
-Sgr sgr_of(pc98::TextAttr attr) {
+Sgr sgr_of(pc98::TextAttr attr, ColourMode mode) {
   Sgr sgr;
   if (!(attr & pc98::ATTR_VISIBLE)) return sgr;
-  int8_t colour = GRB_TO_ANSI[attr >> 5];
+  const int8_t colour = GRB_TO_ANSI[attr >> 5];
+  sgr.underline = attr & pc98::ATTR_UNDERLINE;
+  sgr.blink = attr & pc98::ATTR_BLINK;
+  if (mode == ColourMode::NO_COLOUR) {
+    const bool reverse = attr & pc98::ATTR_REVERSE;
+    const bool warm = colour == ANSI_RED || colour == ANSI_MAGENTA || colour == ANSI_YELLOW;
+    const bool cool = colour == ANSI_GREEN || colour == ANSI_CYAN || colour == ANSI_BLUE;
+    sgr.reverse = reverse;
+    sgr.bold = warm || (!reverse && cool);
+    sgr.underline = sgr.underline || (reverse && cool);
+    return sgr;
+  }
   if (attr & pc98::ATTR_REVERSE) {
     if (colour == ANSI_WHITE) {
       sgr.reverse = true;
@@ -82,8 +94,6 @@ Sgr sgr_of(pc98::TextAttr attr) {
   } else if (colour != ANSI_WHITE) {
     sgr.foreground = colour;
   }
-  sgr.underline = attr & pc98::ATTR_UNDERLINE;
-  sgr.blink = attr & pc98::ATTR_BLINK;
   return sgr;
 }
 
@@ -100,7 +110,8 @@ bool always_wide(char32_t ch) {
          (ch >= 0xFFE0 && ch <= 0xFFE6) || (ch >= 0x20000 && ch <= 0x3FFFD);
 }
 
-void display_row(const pc98::TextVram& vram, int row, Cp932& cp932, DisplayRow& out) {
+void display_row(const pc98::TextVram& vram, int row, Cp932& cp932, DisplayRow& out,
+                 ColourMode mode) {
   const int base = row * pc98::TEXT_COLUMNS;
   for (int col = 0; col < pc98::TEXT_COLUMNS; ++col) {
     const uint16_t word = vram.code[base + col];
@@ -108,7 +119,7 @@ void display_row(const pc98::TextVram& vram, int row, Cp932& cp932, DisplayRow& 
     const uint8_t first = pc98::first_byte(word), second = pc98::second_byte(word);
     const bool visible = attr & pc98::ATTR_VISIBLE;
     DisplayCell& cell = out[col];
-    cell = DisplayCell{U' ', CellKind::NARROW, sgr_of(attr)};
+    cell = DisplayCell{U' ', CellKind::NARROW, sgr_of(attr, mode)};
     if (second == 0) {
       if (visible) cell.glyph = single_byte_glyph(first);
       continue;

@@ -17,18 +17,25 @@ inline constexpr int8_t DEFAULT_COLOUR = -1;
 struct Sgr {
   int8_t foreground = DEFAULT_COLOUR;
   int8_t background = DEFAULT_COLOUR;
+  bool bold = false;
   bool underline = false;
   bool blink = false;
   bool reverse = false;
   bool operator==(const Sgr&) const = default;
 };
 
-// The SGR state a PC-98 attribute shows as: the colour as foreground, or with reverse as the
-// background behind black text. White takes the terminal's default colours, and white reverse
-// the terminal's own reverse video, so both stay readable and stand out on light and dark
-// terminals alike (a light grey bar would vanish on a white background). A hidden cell shows
-// as plain blank.
-Sgr sgr_of(pc98::TextAttr attr);
+// Whether the terminal is sent colours, or (NO_COLOR) effects alone.
+enum class ColourMode { COLOUR, NO_COLOUR };
+
+// The SGR state a PC-98 attribute shows as. In colour: the colour as foreground, or with
+// reverse as the background behind black text; white takes the terminal's default colours,
+// and white reverse the terminal's own reverse video, so both stay readable and stand out on
+// light and dark terminals alike (a light grey bar would vanish on a white background).
+// Without colour: every reverse colour is reverse video, yellow, red and magenta reverse bold
+// as well, cyan, green and blue reverse underlined as well (so the cursor, a mark and a mark
+// under the cursor differ); other colours than white and black are bold. Underline and blink
+// are kept in both. A hidden cell shows as plain blank.
+Sgr sgr_of(pc98::TextAttr attr, ColourMode mode = ColourMode::COLOUR);
 
 enum class CellKind : uint8_t {
   NARROW,     // one glyph in one cell
@@ -50,7 +57,8 @@ using DisplayRow = std::array<DisplayCell, pc98::TEXT_COLUMNS>;
 // The cells of one VRAM row as the terminal should show them. A double-byte character is
 // one glyph over its two cells when both halves are in place in the row; a half whose
 // partner is missing (overwritten, or split over two rows) shows as a blank cell.
-void display_row(const pc98::TextVram& vram, int row, Cp932& cp932, DisplayRow& out);
+void display_row(const pc98::TextVram& vram, int row, Cp932& cp932, DisplayRow& out,
+                 ColourMode mode = ColourMode::COLOUR);
 
 // The glyph of a single-byte code, as the PC-98 character generator draws it.
 char32_t single_byte_glyph(uint8_t code);

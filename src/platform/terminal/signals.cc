@@ -17,13 +17,63 @@
 namespace terminal::signals {
 namespace {
 
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// SIGPIPE too: a write to a pipe nobody reads any more (kavri | head) fails as on a full disk
-// instead of ending the run with the terminal still raw.
-constexpr int IGNORED_SIGNALS[] = {SIGINT, SIGQUIT, SIGPIPE};
-constexpr int WAKE_SIGNALS[] = {SIGWINCH, SIGCONT};
-constexpr int ALL_SIGNALS[] = {SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,   SIGFPE,  SIGILL, SIGABRT,
-                               SIGINT,  SIGQUIT, SIGPIPE, SIGWINCH, SIGCONT, SIGTSTP};
+// What each signal does while the program runs. Every signal whose default action ends the
+// process is FATAL: the terminal is given back, then the signal ends the run as it would have.
+enum class Action { FATAL, IGNORE, WAKE, STOP };
+struct SignalRow {
+  int sig;
+  Action action;
+};
+constexpr SignalRow SIGNAL_ROWS[] = {
+    {SIGTERM, Action::FATAL},
+    {SIGHUP, Action::FATAL},
+    {SIGSEGV, Action::FATAL},
+    {SIGBUS, Action::FATAL},
+    {SIGFPE, Action::FATAL},
+    {SIGILL, Action::FATAL},
+    {SIGABRT, Action::FATAL},
+    {SIGTRAP, Action::FATAL},
+    {SIGSYS, Action::FATAL},
+    {SIGUSR1, Action::FATAL},
+    {SIGUSR2, Action::FATAL},
+    {SIGALRM, Action::FATAL},
+    {SIGVTALRM, Action::FATAL},
+    {SIGPROF, Action::FATAL},
+    {SIGXCPU, Action::FATAL},
+    {SIGIO, Action::FATAL},  // also SIGPOLL
+#ifdef SIGPWR
+    {SIGPWR, Action::FATAL},
+#endif
+#ifdef SIGSTKFLT
+    {SIGSTKFLT, Action::FATAL},
+#endif
+    // SIGPIPE: a write to a pipe nobody reads any more (kavri | head) fails as on a full disk
+    // instead of ending the run. SIGXFSZ: a write past the file-size limit fails with EFBIG
+    // and is reported like any failed write, instead of ending the run in the middle of a copy.
+    {SIGINT, Action::IGNORE},
+    {SIGQUIT, Action::IGNORE},
+    {SIGPIPE, Action::IGNORE},
+    {SIGXFSZ, Action::IGNORE},
+    {SIGWINCH, Action::WAKE},
+    {SIGCONT, Action::WAKE},
+    {SIGTSTP, Action::STOP},
+};
+
+// Calls f(sig, action) for every signal the program handles: the table and the real-time
+// signals, whose range the C library decides at run time.
+template <typename F>
+void for_each_signal(F f) {
+  for (const SignalRow& row : SIGNAL_ROWS) f(row.sig, row.action);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig, Action::FATAL);
+}
+
+// Faults that happen again when the handler returns, so that the old handler sees the real
+// fault; every other signal is raised again.
+bool refaults(int sig, const siginfo_t* info) {
+  return info != nullptr && info->si_code > 0 &&
+         (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL);
+}
+
 constexpr size_t RESTORE_MAX = 64;
 // The fatal handlers run here, so that a stack overflow still restores the terminal.
 constexpr size_t ALTERNATE_STACK_SIZE = 64 * 1024;
@@ -41,6 +91,7 @@ struct State {
   std::atomic<bool> resized{false}, continued{false}, stopped_by_us{false};
   struct sigaction old[NSIG] = {};
   bool atexit_registered = false;
+  bool stops = false;  // SIGTSTP is handled (not ignored since the start)
 };
 State state;
 
@@ -94,6 +145,7 @@ void on_stop(int) {
   raise(SIGTSTP);
   struct sigaction again = {};
   again.sa_handler = on_stop;
+  again.sa_flags = SA_RESTART;
   sigemptyset(&again.sa_mask);
   sigaction(SIGTSTP, &again, nullptr);
   // Continued, or never stopped (an orphaned process group ignores the stop): either way the
@@ -107,10 +159,7 @@ void on_fatal(int sig, siginfo_t* info, void*) {
   restore_if_owned();
   // Hand the signal to whoever had it before (the default action: die of it).
   sigaction(sig, &state.old[sig], nullptr);
-  const bool from_fault =
-      info != nullptr && info->si_code > 0 && sig != SIGTERM && sig != SIGHUP && sig != SIGABRT;
-  // A fault happens again when the handler returns; a sent signal must be raised again.
-  if (!from_fault) raise(sig);
+  if (!refaults(sig, info)) raise(sig);
 }
 
 void at_exit() {
@@ -124,7 +173,7 @@ bool install(int tty_fd, const termios& saved) {
   if (pipe2(state.pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   state.tty_fd = tty_fd;
   state.saved = saved;
-  for (int sig : ALL_SIGNALS) sigaction(sig, nullptr, &state.old[sig]);
+  for_each_signal([](int sig, Action) { sigaction(sig, nullptr, &state.old[sig]); });
 
   stack_t stack = {};
   if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE)) {
@@ -134,26 +183,33 @@ bool install(int tty_fd, const termios& saved) {
     sigaltstack(&stack, nullptr);
   }
 
-  struct sigaction sa = {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_sigaction = on_fatal;
-  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
-  for (int sig : FATAL_SIGNALS) {
-    // A signal ignored by whoever started us (nohup) stays ignored.
-    if (state.old[sig].sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
-  }
-
-  sa = {};
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = SIG_IGN;
-  for (int sig : IGNORED_SIGNALS) sigaction(sig, &sa, nullptr);
-
-  sa.sa_handler = on_wake_signal;
-  sa.sa_flags = SA_RESTART;
-  for (int sig : WAKE_SIGNALS) sigaction(sig, &sa, nullptr);
-
-  sa.sa_handler = on_stop;
-  sigaction(SIGTSTP, &sa, nullptr);
+  for_each_signal([](int sig, Action action) {
+    struct sigaction sa = {};
+    sigemptyset(&sa.sa_mask);
+    switch (action) {
+      case Action::FATAL:
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (state.old[sig].sa_handler == SIG_IGN) return;
+        sa.sa_sigaction = on_fatal;
+        sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+        break;
+      case Action::IGNORE:
+        sa.sa_handler = SIG_IGN;
+        break;
+      case Action::WAKE:
+        sa.sa_handler = on_wake_signal;
+        sa.sa_flags = SA_RESTART;
+        break;
+      case Action::STOP:
+        // A program started with stops ignored (no job control) is never stopped.
+        if (state.old[sig].sa_handler == SIG_IGN) return;
+        sa.sa_handler = on_stop;
+        sa.sa_flags = SA_RESTART;
+        state.stops = true;
+        break;
+    }
+    sigaction(sig, &sa, nullptr);
+  });
 
   if (!state.atexit_registered) {
     std::atexit(at_exit);
@@ -166,11 +222,12 @@ bool install(int tty_fd, const termios& saved) {
 void uninstall() {
   if (!state.installed) return;
   state.owned = false;
-  for (int sig : ALL_SIGNALS) sigaction(sig, &state.old[sig], nullptr);
+  for_each_signal([](int sig, Action) { sigaction(sig, &state.old[sig], nullptr); });
   close(state.pipe_fds[0]);
   close(state.pipe_fds[1]);
   state.pipe_fds[0] = state.pipe_fds[1] = -1;
   state.installed = false;
+  state.stops = false;
 }
 
 void set_restore_bytes(std::string_view bytes) {
@@ -207,6 +264,13 @@ bool take_continued(bool& stopped_by_us) {
   if (!state.continued.exchange(false)) return false;
   drain_wake();
   stopped_by_us = state.stopped_by_us.exchange(false);
+  return true;
+}
+
+bool stop() {
+  if (!state.installed || !state.stops) return false;
+  // The whole process group, as the terminal's own suspend character would stop it.
+  kill(0, SIGTSTP);
   return true;
 }
 

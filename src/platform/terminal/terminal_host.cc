@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include "platform/terminal/keyboard_protocol.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace terminal {
 namespace {
@@ -23,6 +25,9 @@ namespace {
 constexpr const char* RESET_AND_SHOW_CURSOR = "\x1b[0m\x1b[?25h";
 constexpr const char* ALTERNATE_ON = "\x1b[?1049h";
 constexpr const char* ALTERNATE_OFF = "\x1b[?1049l";
+// Bracketed paste: pasted text arrives marked, so that it is never taken for typed keys.
+constexpr const char* PASTE_ON = "\x1b[?2004h";
+constexpr const char* PASTE_OFF = "\x1b[?2004l";
 // SHIFT is reported only when the terminal kept both event types and all keys as codes.
 constexpr int SHIFT_REPORTING_FLAGS = 2 | 8;
 
@@ -35,9 +40,20 @@ TerminalSize usable_size(TerminalSize size) {
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
-  std::unique_ptr<TerminalHost> host(new TerminalHost);
+  error = terminal_type_problem(std::getenv("TERM"),
+                                terminfo_directories(std::getenv("TERMINFO"), std::getenv("HOME"),
+                                                     std::getenv("TERMINFO_DIRS")));
+  if (!error.empty()) return nullptr;
+  const char* no_color = std::getenv("NO_COLOR");
+  const ColourMode colours = no_color && *no_color ? ColourMode::NO_COLOUR : ColourMode::COLOUR;
+  std::unique_ptr<TerminalHost> host(new TerminalHost(colours, locale_codeset()));
   if (!host->cp932_.ok()) {
     error = "kavri: the host's iconv cannot convert CP932, which the screen is written in";
+    return nullptr;
+  }
+  if (!host->charset_.ok()) {
+    error = "kavri: the host's iconv cannot convert " + host->charset_.name() +
+            ", the character set of the locale";
     return nullptr;
   }
   if (!host->tty_.open(error)) return nullptr;
@@ -65,9 +81,9 @@ bool TerminalHost::start(std::string& error) {
   signals::set_owned(true);
   enter_alternate_screen();
   // Keys typed while the terminal answers are kept for the program.
-  if (query_kitty_flags(tty_, decoder_, waiting_)) {
-    kitty_ = true;
-    push_keyboard();
+  kitty_ = query_kitty_flags(tty_, decoder_, waiting_).has_value();
+  push_keyboard();
+  if (kitty_) {
     // The terminal may keep only some of the flags; ask what it has now.
     const std::optional<int> kept = query_kitty_flags(tty_, decoder_, waiting_);
     reports_shift_ = !kept || (*kept & SHIFT_REPORTING_FLAGS) == SHIFT_REPORTING_FLAGS;
@@ -90,23 +106,23 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::update_restore_bytes() {
   std::string bytes;
-  if (kitty_pushed_) bytes += KITTY_POP;
+  if (keyboard_pushed_) bytes += std::string(kitty_ ? KITTY_POP : "") + PASTE_OFF;
   bytes += RESET_AND_SHOW_CURSOR;
   if (alternate_) bytes += ALTERNATE_OFF;
   signals::set_restore_bytes(bytes);
 }
 
 void TerminalHost::push_keyboard() {
-  if (!kitty_ || kitty_pushed_) return;
-  write(KITTY_PUSH);
-  kitty_pushed_ = true;
+  if (keyboard_pushed_) return;
+  write(std::string(PASTE_ON) + (kitty_ ? KITTY_PUSH : ""));
+  keyboard_pushed_ = true;
   update_restore_bytes();
 }
 
 void TerminalHost::pop_keyboard() {
-  if (!kitty_pushed_) return;
-  write(KITTY_POP);
-  kitty_pushed_ = false;
+  if (!keyboard_pushed_) return;
+  write(std::string(kitty_ ? KITTY_POP : "") + PASTE_OFF);
+  keyboard_pushed_ = false;
   update_restore_bytes();
 }
 
@@ -139,7 +155,7 @@ void TerminalHost::handle_signals() {
     tty_.enter_raw();
     if (stopped_by_us) {
       // The stop handler gave the terminal back: take it again as at the start.
-      kitty_pushed_ = false;
+      keyboard_pushed_ = false;
       alternate_ = false;
       child_view_ = false;
       signals::set_owned(true);
@@ -246,6 +262,11 @@ void TerminalHost::reclaim_terminal() {
   update_restore_bytes();
   renderer_.lose_track();
   child_view_ = true;
+}
+
+void TerminalHost::suspend() {
+  if (released_) return;
+  if (signals::stop()) handle_signals();
 }
 
 }  // namespace terminal

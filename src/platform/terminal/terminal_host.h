@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc98/host.h"
@@ -13,16 +14,19 @@
 #include "platform/terminal/cp932.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_charset.h"
 #include "platform/terminal/tty.h"
 
 namespace terminal {
 
 class TerminalHost : public pc98::Host {
  public:
-  // Takes the controlling terminal: raw mode, the alternate screen, the keyboard protocol where
-  // the terminal has it, and the signal handlers. Returns nullptr with error set (one line for
-  // standard error, without its newline) when there is no terminal or it is smaller than
-  // 80 x 25; the terminal is then untouched.
+  // Takes the controlling terminal: raw mode, the alternate screen, bracketed paste, the
+  // keyboard protocol where the terminal has it, and the signal handlers. Returns nullptr with
+  // error set (one line for standard error, without its newline) when TERM names a terminal
+  // without cursor addressing (or is unset), when there is no terminal, or when it is smaller
+  // than 80 x 25; the terminal is then untouched. NO_COLOR set and not empty: no colours. The
+  // character set is the locale's.
   static std::unique_ptr<TerminalHost> open(std::string& error);
   ~TerminalHost() override;
 
@@ -32,9 +36,11 @@ class TerminalHost : public pc98::Host {
   void bell() override;
   void release_terminal() override;
   void reclaim_terminal() override;
+  void suspend() override;
 
  private:
-  TerminalHost() : renderer_(cp932_), decoder_(cp932_) {}
+  TerminalHost(ColourMode colours, std::string_view codeset)
+      : charset_(cp932_, codeset), renderer_(charset_, colours), decoder_(charset_) {}
   bool start(std::string& error);
   void push_keyboard();
   void pop_keyboard();
@@ -48,6 +54,7 @@ class TerminalHost : public pc98::Host {
 
   Tty tty_;
   Cp932 cp932_;
+  TerminalCharset charset_;
   Renderer renderer_;
   KeyDecoder decoder_;
   std::vector<pc98::KeyEvent> waiting_;  // keys decoded before the program asked
@@ -57,10 +64,10 @@ class TerminalHost : public pc98::Host {
   const pc98::Machine* machine_ = nullptr;  // the machine last presented
   bool kitty_ = false;                      // the terminal speaks the kitty keyboard protocol
   bool reports_shift_ = false;              // ... and kept the flags that report SHIFT
-  bool kitty_pushed_ = false;
-  bool alternate_ = false;   // the alternate screen is shown
-  bool released_ = false;    // a child program has the terminal
-  bool child_view_ = false;  // the terminal still shows what a child left on it
+  bool keyboard_pushed_ = false;  // bracketed paste on, and the kitty flags pushed if kitty_
+  bool alternate_ = false;        // the alternate screen is shown
+  bool released_ = false;         // a child program has the terminal
+  bool child_view_ = false;       // the terminal still shows what a child left on it
   bool signals_ = false;
 };
 

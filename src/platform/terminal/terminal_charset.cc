@@ -1,0 +1,194 @@
+// Output goes through a cache of converted glyphs, keyed by glyph and width, since a screen
+// repeats a few hundred of them. On a multibyte terminal other than UTF-8 a character's width
+// is its bytes' form: one byte (or EUC's SS2 half-width kana) one cell, more bytes two cells.
+// Input of such sets is cut into characters by their lead bytes and converted whole.
+#include "platform/terminal/terminal_charset.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include "text/sjis.h"
+
+namespace terminal {
+namespace {
+
+constexpr char32_t GETA = U'\u3013';  // the stand-in for a two-cell character
+constexpr uint8_t EUC_SS2 = 0x8E, EUC_SS3 = 0x8F;
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+TerminalCharset::Kind kind_of(std::string_view codeset) {
+  const std::string name = upper(codeset);
+  if (name.empty() || name == "UTF-8" || name == "UTF8" || name == "ANSI_X3.4-1968" ||
+      name == "ASCII" || name == "US-ASCII")
+    return TerminalCharset::Kind::UTF8;
+  for (const char* sjis : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
+    if (name == sjis) return TerminalCharset::Kind::CP932;
+  }
+  return TerminalCharset::Kind::OTHER;
+}
+
+bool is_euc(std::string_view name) {
+  return upper(name).starts_with("EUC");
+}
+
+// The cells a character in a multibyte set other than UTF-8 takes on its terminal.
+int cells_of(std::string_view bytes) {
+  if (bytes.size() == 1) return 1;
+  if (bytes.size() == 2 && static_cast<uint8_t>(bytes[0]) == EUC_SS2) return 1;
+  return 2;
+}
+
+// An ASCII character that reads like a one-cell glyph: lines of the box-drawing block as
+// their direction, blocks as '#'.
+char ascii_stand_in(char32_t glyph) {
+  if (glyph >= 0x2500 && glyph <= 0x257F) {
+    switch (glyph) {
+      case U'─':
+      case U'━':
+      case U'═':
+      case U'╌':
+      case U'╍':
+      case U'┄':
+      case U'┅':
+        return '-';
+      case U'│':
+      case U'┃':
+      case U'║':
+      case U'╎':
+      case U'╏':
+      case U'┆':
+      case U'┇':
+        return '|';
+      case U'╱':
+        return '/';
+      case U'╲':
+        return '\\';
+      case U'╳':
+        return 'X';
+      default:
+        return '+';
+    }
+  }
+  if ((glyph >= 0x2580 && glyph <= 0x259F) || (glyph >= 0x25E2 && glyph <= 0x25E5)) return '#';
+  return '?';
+}
+
+}  // namespace
+
+std::string locale_codeset() {
+  const char* current = setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current ? current : "C";
+  std::string codeset;
+  if (setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
+  setlocale(LC_CTYPE, saved.c_str());
+  return codeset;
+}
+
+TerminalCharset::TerminalCharset(Cp932& cp932, std::string_view codeset)
+    : cp932_(cp932),
+      kind_(kind_of(codeset)),
+      name_(kind_ == Kind::UTF8    ? "UTF-8"
+            : kind_ == Kind::CP932 ? "CP932"
+                                   : std::string(codeset)),
+      to_terminal_(kind_ == Kind::OTHER ? name_.c_str() : "UTF-8", "UTF-32LE"),
+      from_terminal_("UTF-32LE", kind_ == Kind::OTHER ? name_.c_str() : "UTF-8") {}
+
+bool TerminalCharset::ok() const {
+  return kind_ != Kind::OTHER || (to_terminal_.ok() && from_terminal_.ok());
+}
+
+std::string TerminalCharset::encode(char32_t glyph) {
+  if (kind_ == Kind::CP932) return cp932_.encode(glyph);
+  const char in[4] = {static_cast<char>(glyph), static_cast<char>(glyph >> 8),
+                      static_cast<char>(glyph >> 16), static_cast<char>(glyph >> 24)};
+  std::string out;
+  if (!to_terminal_.convert(std::string_view(in, 4), out)) out.clear();
+  return out;
+}
+
+void TerminalCharset::append(std::string& out, char32_t glyph, int cells) {
+  if (kind_ == Kind::UTF8) {
+    text::append_utf8(out, glyph);
+    return;
+  }
+  if (glyph < 0x80) {
+    out += static_cast<char>(glyph);
+    return;
+  }
+  const char32_t key = glyph << 1 | (cells == 2 ? 1 : 0);
+  auto found = encoded_.find(key);
+  if (found == encoded_.end()) {
+    std::string bytes = encode(glyph);
+    if (bytes.empty() || cells_of(bytes) != cells) bytes = stand_in(glyph, cells);
+    found = encoded_.emplace(key, std::move(bytes)).first;
+  }
+  out += found->second;
+}
+
+std::string TerminalCharset::stand_in(char32_t glyph, int cells) {
+  if (cells != 2) return std::string(1, ascii_stand_in(glyph));
+  std::string geta = encode(GETA);
+  return !geta.empty() && cells_of(geta) == 2 ? geta : "??";
+}
+
+size_t TerminalCharset::sequence_length(uint8_t lead) const {
+  if (kind_ == Kind::CP932) return text::is_lead_byte(lead) ? 2 : 1;
+  if (!is_euc(name_)) return 1;
+  if (lead == EUC_SS2) return 2;
+  if (lead == EUC_SS3) return 3;
+  return lead >= 0xA1 && lead <= 0xFE ? 2 : 1;
+}
+
+TerminalCharset::Result TerminalCharset::decode_pending() {
+  const std::string bytes = pending_;
+  pending_.clear();
+  if (kind_ == Kind::CP932) {
+    const uint8_t lead = static_cast<uint8_t>(bytes[0]);
+    if (bytes.size() == 2) {
+      value_ = cp932_.decode(lead, static_cast<uint8_t>(bytes[1]));
+    } else {
+      value_ = lead >= 0xA1 && lead <= 0xDF ? U'\uFF61' + (lead - 0xA1) : 0;  // half-width kana
+    }
+    return value_ != 0 ? Result::CHAR : Result::INVALID;
+  }
+  std::string out;
+  if (!from_terminal_.convert(bytes, out) || out.size() != 4) return Result::INVALID;
+  const auto* u = reinterpret_cast<const unsigned char*>(out.data());
+  value_ = static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | u[3] << 24);
+  return Result::CHAR;
+}
+
+TerminalCharset::Result TerminalCharset::feed(uint8_t byte) {
+  if (kind_ == Kind::UTF8) return utf8_.feed(byte);
+  if (!pending_.empty()) {
+    // A byte that cannot continue the character breaks it and starts afresh.
+    const bool continues = kind_ == Kind::CP932 ? text::is_trail_byte(byte) : byte >= 0xA1;
+    if (!continues) {
+      pending_.clear();
+      return Result::RESTART;
+    }
+    pending_ += static_cast<char>(byte);
+    return pending_.size() < pending_length_ ? Result::PENDING : decode_pending();
+  }
+  if (byte < 0x80) {
+    value_ = byte;
+    return Result::CHAR;
+  }
+  pending_ = std::string(1, static_cast<char>(byte));
+  pending_length_ = sequence_length(byte);
+  return pending_length_ > 1 ? Result::PENDING : decode_pending();
+}
+
+void TerminalCharset::reset() {
+  utf8_.reset();
+  pending_.clear();
+}
+
+}  // namespace terminal
