@@ -5,13 +5,14 @@
 // fails a run for being slow.
 //
 //   kavri_compare --kavri PATH [--probe PATH] [--copy-script PATH] [--rounds N] [--quick]
-//                 [--screens]
+//                 [--sizes N,N...] [--screens]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,7 +66,8 @@ struct Options {
   std::string copy_script;
   int rounds = 0;  // 0: the default for each size
   bool quick = false;
-  bool screens = false;  // print the screens the byte counts were taken on
+  bool screens = false;    // print the screens the byte counts were taken on
+  std::vector<int> sizes;  // empty: all
 };
 
 enum class Tool { KAVRI, NNN, LS };
@@ -168,6 +170,7 @@ FrameRun run_to_first_frame(const Context& c, Tool tool, const std::string& dir,
 struct SizeFigures {
   std::map<Tool, Samples> first_ms, peak_mib, cpu_ms;
   Samples kavri_listing_ms;
+  std::map<Tool, int> failures;
 };
 
 std::vector<Tool> tools(const Context& c) {
@@ -191,8 +194,11 @@ SizeFigures measure_size(const Context& c, const std::string& dir, int entries, 
     }
     for (auto& [t, run] : runs) {
       if (!run.failure.empty()) {
-        std::printf("  %s, %s entries: %s\n", tool_name(t), grouped(entries).c_str(),
-                    run.failure.c_str());
+        // The first failure in full, later ones only counted.
+        if (f.failures[t]++ == 0) {
+          std::printf("  %s, %s entries: %s\n", tool_name(t), grouped(entries).c_str(),
+                      run.failure.c_str());
+        }
         continue;
       }
       f.first_ms[t].add(run.first_ms);
@@ -200,6 +206,10 @@ SizeFigures measure_size(const Context& c, const std::string& dir, int entries, 
       if (run.cpu_ms >= 0) f.cpu_ms[t].add(run.cpu_ms);
       if (run.listing_ms >= 0) f.kavri_listing_ms.add(run.listing_ms);
     }
+  }
+  for (auto& [t, n] : f.failures) {
+    if (n > 1)
+      std::printf("  %s, %s entries: %d runs failed\n", tool_name(t), grouped(entries).c_str(), n);
   }
   return f;
 }
@@ -443,21 +453,21 @@ void print_targets(const Context& c, const std::map<int, SizeFigures>& figures) 
     if (!value || !limit) {
       std::printf("not measured\n");
     } else if (*value <= *limit) {
-      std::printf("met (%.1f %s against at most %.1f)\n", *value, unit, *limit);
+      std::printf("met: %.1f%s against at most %.1f%s\n", *value, unit, *limit, unit);
     } else {
-      std::printf("MISSED by %.1f %s (%.1f against at most %.1f, %.2fx the limit)\n",
-                  *value - *limit, unit, *value, *limit, *value / *limit);
+      std::printf("MISSED by %.1f%s: %.1f%s against at most %.1f%s (%.2f times the limit)\n",
+                  *value - *limit, unit, *value, unit, *limit, unit, *value / *limit);
     }
   };
   const bool nnn = !c.nnn.empty();
   auto half = [](std::optional<double> v) { return v ? std::optional(*v / 2) : std::nullopt; };
   report("first frame at 490 entries no later than nnn's", median(490, Tool::KAVRI, false),
-         nnn ? median(490, Tool::NNN, false) : std::nullopt, "ms");
+         nnn ? median(490, Tool::NNN, false) : std::nullopt, " ms");
   report("first frame at 100,000 entries at most half of nnn's",
          median(100'000, Tool::KAVRI, false),
-         nnn ? half(median(100'000, Tool::NNN, false)) : std::nullopt, "ms");
+         nnn ? half(median(100'000, Tool::NNN, false)) : std::nullopt, " ms");
   report("peak memory at 100,000 entries no more than nnn's", median(100'000, Tool::KAVRI, true),
-         nnn ? median(100'000, Tool::NNN, true) : std::nullopt, "MiB");
+         nnn ? median(100'000, Tool::NNN, true) : std::nullopt, " MiB");
   const auto t10k = median(10'000, Tool::KAVRI, false);
   const auto t100k = median(100'000, Tool::KAVRI, false);
   report("growth of the first frame from 10,000 to 100,000 entries at most 12x",
@@ -535,6 +545,13 @@ bool parse(int argc, char** argv, Options& o) {
       o.rounds = std::atoi(value().c_str());
     } else if (a == "--quick") {
       o.quick = true;
+    } else if (a == "--sizes") {
+      std::string list = value();
+      for (size_t at = 0; at < list.size();) {
+        const size_t comma = std::min(list.find(',', at), list.size());
+        o.sizes.push_back(std::atoi(list.substr(at, comma - at).c_str()));
+        at = comma + 1;
+      }
     } else if (a == "--screens") {
       o.screens = true;
     } else {
@@ -572,6 +589,9 @@ int compare(Options options) {
 
   std::vector<int> sizes = {490, 1'000, 10'000, 100'000};
   if (options.quick) sizes = {490, 1'000, 10'000};
+  if (!options.sizes.empty()) sizes = options.sizes;
+  // The byte counts and the idle time are taken in the 490-entry directory.
+  if (std::find(sizes.begin(), sizes.end(), 490) == sizes.end()) sizes.insert(sizes.begin(), 490);
   std::printf(
       "Kavri beside nnn and ls -l on an 80 x 25 pseudo-terminal (TERM=xterm-256color, "
       "LC_ALL=C.UTF-8), directories in %s\n",
@@ -616,7 +636,7 @@ int main(int argc, char** argv) {
   if (!bench::parse(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s --kavri PATH [--probe PATH] [--copy-script PATH] [--rounds N] "
-                 "[--quick] [--screens]\n",
+                 "[--quick] [--sizes N,N...] [--screens]\n",
                  argv[0]);
     return 2;
   }
