@@ -171,6 +171,7 @@ struct SizeFigures {
   std::map<Tool, Samples> first_ms, peak_mib, cpu_ms;
   Samples kavri_listing_ms;
   std::map<Tool, int> failures;
+  int rounds = 0;
 };
 
 std::vector<Tool> tools(const Context& c) {
@@ -182,6 +183,7 @@ std::vector<Tool> tools(const Context& c) {
 
 SizeFigures measure_size(const Context& c, const std::string& dir, int entries, int rounds) {
   SizeFigures f;
+  f.rounds = rounds;
   const std::vector<Tool> order = tools(c);
   // One run each first, not counted: the directory and the programs into the page cache.
   for (Tool t : order) run_to_first_frame(c, t, dir, entries);
@@ -316,10 +318,13 @@ std::string bytes_cell(const std::optional<uint64_t>& v) {
 }
 
 void print_frames(const Context& c, const std::vector<int>& sizes,
-                  const std::map<int, SizeFigures>& figures, int rounds_shown) {
+                  const std::map<int, SizeFigures>& figures) {
   const bool nnn = !c.nnn.empty();
-  std::printf("\nFirst complete frame, ms: median (min-max) of %d alternating runs\n",
-              rounds_shown);
+  std::printf("\nFirst complete frame, ms: median (min-max) of alternating runs (");
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    std::printf("%s%s: %d", i ? ", " : "", grouped(sizes[i]).c_str(), figures.at(sizes[i]).rounds);
+  }
+  std::printf(")\n");
   std::printf("%s%s%s%s%s%s\n", pad("entries", 10).c_str(), pad("kavri", 22).c_str(),
               pad("nnn", 22).c_str(), pad("ls -l", 22).c_str(), pad("kavri/nnn", 20).c_str(),
               "kavri/ls");
@@ -345,12 +350,15 @@ void print_frames(const Context& c, const std::vector<int>& sizes,
     std::printf("%s%s%s%s\n", pad(grouped(n), 10).c_str(), pad(cell(Tool::KAVRI), 22).c_str(),
                 pad(nnn ? cell(Tool::NNN) : "-", 22).c_str(), cell(Tool::LS).c_str());
   }
-  std::printf("kavri past the capacity message, from the key to the listing, ms:");
+  std::string past;
   for (int n : sizes) {
     const Samples& s = figures.at(n).kavri_listing_ms;
-    if (!s.empty()) std::printf("  %s: %s", grouped(n).c_str(), spread(s).c_str());
+    if (!s.empty()) past += "  " + grouped(n) + ": " + spread(s);
   }
-  std::printf("\n");
+  if (!past.empty()) {
+    std::printf("kavri past the capacity message, from the key to the listing, ms:%s\n",
+                past.c_str());
+  }
 }
 
 void print_growth(const Context& c, const std::vector<int>& sizes,
@@ -605,15 +613,13 @@ int compare(Options options) {
   for (int n : sizes) dirs[n] = scratch.listing_directory(n);
 
   std::map<int, SizeFigures> figures;
-  int rounds_shown = 0;
   for (int n : sizes) {
-    int rounds = options.rounds > 0 ? options.rounds : n >= 100'000 ? 5 : 7;
+    int rounds = options.rounds > 0 ? options.rounds : n >= 100'000 ? 5 : 11;
     if (options.quick && options.rounds == 0) rounds = 3;
-    rounds_shown = std::max(rounds_shown, rounds);
     std::fflush(stdout);
     figures[n] = measure_size(c, dirs[n], n, rounds);
   }
-  print_frames(c, sizes, figures, rounds_shown);
+  print_frames(c, sizes, figures);
   print_growth(c, sizes, figures);
   print_memory(c, sizes, figures);
 
