@@ -569,6 +569,15 @@ bool parse(int argc, char** argv, Options& o) {
   return !o.kavri.empty();
 }
 
+// The machine's load, which the wall times depend on and the CPU times much less.
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0, five = 0;
+  if (!(in >> one >> five)) return "unknown";
+  return fixed(one, 2) + " (1 min), " + fixed(five, 2) + " (5 min), " +
+         std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " processors";
+}
+
 // The programs run in the scratch directory, so their paths must not be relative.
 std::string absolute(const std::string& path) {
   if (path.empty()) return path;
@@ -604,6 +613,7 @@ int compare(Options options) {
       "Kavri beside nnn and ls -l on an 80 x 25 pseudo-terminal (TERM=xterm-256color, "
       "LC_ALL=C.UTF-8), directories in %s\n",
       c.root.c_str());
+  std::printf("load average at the start: %s\n", load_average().c_str());
   if (c.nnn.empty()) {
     std::printf(
         "nnn is not installed (make bench installs it as root with apt-get): its columns "
@@ -631,6 +641,7 @@ int compare(Options options) {
   run_callgrind(c, c.root, 10'000);
   run_copy_script(c, scratch);
   print_targets(c, figures);
+  std::printf("load average at the end: %s\n", load_average().c_str());
   return 0;
 }
 
