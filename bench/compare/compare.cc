@@ -361,8 +361,7 @@ void print_frames(const Context& c, const std::vector<int>& sizes,
   }
 }
 
-void print_growth(const Context& c, const std::vector<int>& sizes,
-                  const std::map<int, SizeFigures>& figures) {
+void print_growth(const Context& c, const std::map<int, SizeFigures>& figures) {
   std::vector<int> steps;
   for (int n : {1'000, 10'000, 100'000}) {
     if (figures.count(n)) steps.push_back(n);
@@ -385,7 +384,6 @@ void print_growth(const Context& c, const std::vector<int>& sizes,
     }
     std::printf("\n");
   }
-  (void)sizes;
 }
 
 void print_memory(const Context& c, const std::vector<int>& sizes,
@@ -630,7 +628,7 @@ int compare(Options options) {
     figures[n] = measure_size(c, dirs[n], n, rounds);
   }
   print_frames(c, sizes, figures);
-  print_growth(c, sizes, figures);
+  print_growth(c, figures);
   print_memory(c, sizes, figures);
 
   std::map<Tool, ByteFigures> bytes;
