@@ -2,7 +2,8 @@
 #   the current directory.
 # make test: install what is missing, build the tests (plain and with sanitizers, warnings as
 #   errors) and run every one.
-# make bench: build the benchmarks.
+# make bench: the benchmarks of the listing, then Kavri beside the tools a user would pick
+#   instead (bench/compare), with the copy comparison of bench/copy_compare when it is there.
 # make install / make uninstall: a stripped release build of kavri and its manual page under
 #   $(DESTDIR)$(PREFIX).
 MAKEFLAGS += --no-print-directory
@@ -54,8 +55,11 @@ test: build-tests build-asan
 bench:
 	@bash tools/ensure-deps.sh bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRI_BENCH=ON >/dev/null
-	@cmake --build $(BUILD) --target kavri_bench -j $(JOBS)
-	@echo "built $(BUILD)/kavri_bench; run it to measure"
+	@cmake --build $(BUILD) --target kavri kavri_bench kavri_compare kavri_callgrind_probe \
+	  -j $(JOBS)
+	@./$(BUILD)/kavri_bench --benchmark_min_time=0.2
+	@./$(BUILD)/kavri_compare --kavri $(BUILD)/kavri --probe $(BUILD)/kavri_callgrind_probe \
+	  --copy-script bench/copy_compare
 
 release: deps
 	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release \

@@ -4,10 +4,13 @@
 #   ensure-deps.sh build   the program alone: a compiler, CMake and make
 #   ensure-deps.sh test    the tests besides: GoogleTest, tmux, and groff and man to check the
 #                          manual page
-#   ensure-deps.sh bench   the benchmarks besides: Google Benchmark
+#   ensure-deps.sh bench   the benchmarks besides: Google Benchmark, and as optional packages
+#                          valgrind and nnn to compare with; where those cannot be installed,
+#                          the measurements that need them are skipped with a note
 set -eu
 mode=${1:-build}
 need=()
+optional=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v g++ >/dev/null 2>&1 || need+=(g++)
 command -v make >/dev/null 2>&1 || need+=(make)
@@ -20,14 +23,30 @@ if [ "$mode" = test ]; then
 fi
 if [ "$mode" = bench ]; then
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+  command -v valgrind >/dev/null 2>&1 || optional+=(valgrind)
+  command -v nnn >/dev/null 2>&1 || optional+=(nnn)
 fi
-[ ${#need[@]} -eq 0 ] && exit 0
+[ ${#need[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
+can_install=false
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  echo "installing: ${need[*]}"
+  can_install=true
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}" >/dev/null
-else
-  echo "missing packages: ${need[*]} (install them, for example: sudo apt-get install ${need[*]})" >&2
-  exit 1
+  apt-get update -qq || true
 fi
+if [ ${#need[@]} -gt 0 ]; then
+  if $can_install; then
+    echo "installing: ${need[*]}"
+    apt-get install -y -qq "${need[@]}" >/dev/null
+  else
+    echo "missing packages: ${need[*]} (install them, for example: sudo apt-get install ${need[*]})" >&2
+    exit 1
+  fi
+fi
+for package in ${optional[@]+"${optional[@]}"}; do
+  if $can_install && apt-get install -y -qq "$package" >/dev/null 2>&1; then
+    echo "installed for the benchmarks: $package"
+  else
+    echo "not installed: $package (the benchmarks that need it are skipped)"
+  fi
+done
+exit 0
