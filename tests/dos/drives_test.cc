@@ -17,17 +17,17 @@ TEST(DosDrives, MountTableSyntax) {
     bool ro;
     const char* label;
     int64_t quota;  // -1: none
-    dos::DriveKind kind;
+    dos::MountKind kind;
     const char* prefix;
   } good[] = {
-      {"A=/", 0, "/", false, "", -1, dos::DriveKind::LOCAL, ""},
-      {"b=/media/usb,ro", 1, "/media/usb", true, "", -1, dos::DriveKind::LOCAL, ""},
-      {"C=/srv/pc98,label=pc98disk", 2, "/srv/pc98", false, "PC98DISK", -1, dos::DriveKind::LOCAL,
+      {"A=/", 0, "/", false, "", -1, dos::MountKind::LOCAL, ""},
+      {"b=/media/usb,ro", 1, "/media/usb", true, "", -1, dos::MountKind::LOCAL, ""},
+      {"C=/srv/pc98,label=pc98disk", 2, "/srv/pc98", false, "PC98DISK", -1, dos::MountKind::LOCAL,
        ""},
-      {"D=", 3, "", false, "", -1, dos::DriveKind::LOCAL, ""},
-      {"E=/x,quota=4096", 4, "/x", false, "", 4096, dos::DriveKind::LOCAL, ""},
-      {"F=/x,subst=c:/dir/", 5, "/x", false, "", -1, dos::DriveKind::SUBST, "C:\\DIR"},
-      {"G=/x,net=\\\\server\\share", 6, "/x", false, "", -1, dos::DriveKind::NETWORK,
+      {"D=", 3, "", false, "", -1, dos::MountKind::LOCAL, ""},
+      {"E=/x,quota=4096", 4, "/x", false, "", 4096, dos::MountKind::LOCAL, ""},
+      {"F=/x,subst=c:/dir/", 5, "/x", false, "", -1, dos::MountKind::SUBST, "C:\\DIR"},
+      {"G=/x,net=\\\\server\\share", 6, "/x", false, "", -1, dos::MountKind::NETWORK,
        "\\\\SERVER\\SHARE"},
   };
   for (const Good& g : good) {

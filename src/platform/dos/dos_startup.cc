@@ -79,7 +79,7 @@ std::unique_ptr<Dos> make_dos(pc98::Machine& machine, const DosOptions& options,
     // A substituted drive without a directory of its own leads where its target path does.
     for (const MountSpec& spec : specs) {
       Drive& d = dos->drives[spec.drive];
-      if (spec.kind != DriveKind::SUBST || !spec.dir.empty()) continue;
+      if (spec.kind != MountKind::SUBST || !spec.dir.empty()) continue;
       ResolvedPath r;
       std::string host;
       if (resolve_path(*dos, spec.true_prefix, ResolveOptions{}, r) == OK) host = r.host_path();

@@ -90,17 +90,17 @@ bool parse_kavmount(const std::string& text, std::vector<MountSpec>& out, std::s
             value.find_first_not_of("0123456789") != std::string::npos)
           return fail("quota takes a number of bytes");
         spec.quota = std::stoull(value);
-      } else if ((key == "subst" || key == "net") && spec.kind != DriveKind::LOCAL) {
+      } else if ((key == "subst" || key == "net") && spec.kind != MountKind::LOCAL) {
         return fail("a drive is either substituted or a network drive");
       } else if (key == "subst" && eq != std::string::npos) {
         if (!subst_target(value, spec.true_prefix))
           return fail("subst takes a path such as C:\\DIR");
         if (drive_of(spec.true_prefix[0]) == spec.drive)
           return fail("a drive cannot stand for itself");
-        spec.kind = DriveKind::SUBST;
+        spec.kind = MountKind::SUBST;
       } else if (key == "net" && eq != std::string::npos) {
         if (!network_share(value, spec.true_prefix)) return fail("net takes \\\\SERVER\\SHARE");
-        spec.kind = DriveKind::NETWORK;
+        spec.kind = MountKind::NETWORK;
       } else {
         return fail("unknown option \"" + f + "\"");
       }

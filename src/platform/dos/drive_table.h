@@ -13,7 +13,8 @@ namespace dos {
 
 inline constexpr int DRIVE_LETTERS = 26;
 
-enum class DriveKind { LOCAL, SUBST, NETWORK };
+// How a drive is mounted, for its canonical names (60h) and its "." and ".." entries.
+enum class MountKind { LOCAL, SUBST, NETWORK };
 
 struct Drive {
   bool mounted = false;
@@ -22,7 +23,7 @@ struct Drive {
   std::string label;  // volume label, at most 11 bytes, "" = none
   bool has_quota = false;
   uint64_t quota_left = 0;  // bytes that may still be written when has_quota
-  DriveKind kind = DriveKind::LOCAL;
+  MountKind kind = MountKind::LOCAL;
   std::string true_prefix;       // SUBST: "C:\DIR" (or "C:\"); NETWORK: "\\SERVER\SHARE"
   std::vector<std::string> cwd;  // DOS names from the root down, empty = the root
 
@@ -40,7 +41,7 @@ struct MountSpec {
   bool read_only = false;
   std::string label;
   std::optional<uint64_t> quota;
-  DriveKind kind = DriveKind::LOCAL;
+  MountKind kind = MountKind::LOCAL;
   std::string true_prefix;
 };
 

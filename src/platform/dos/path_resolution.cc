@@ -180,14 +180,14 @@ std::string true_name_of(const Dos& dos, const ResolvedPath& path) {
   if (path.has_last && path.last.wildcard) parts.back() = name_of_fcb(pattern_of(path.last).data());
   std::string tail = joined_dos_path(parts);
   switch (d.kind) {
-    case DriveKind::SUBST: {
+    case MountKind::SUBST: {
       const std::string& prefix = d.true_prefix;
       if (tail.empty()) return prefix;
       return prefix.back() == '\\' ? prefix + tail : prefix + "\\" + tail;
     }
-    case DriveKind::NETWORK:
+    case MountKind::NETWORK:
       return d.true_prefix + "\\" + tail;
-    case DriveKind::LOCAL:
+    case MountKind::LOCAL:
     default:
       return std::string(1, static_cast<char>('A' + path.drive)) + ":\\" + tail;
   }
@@ -269,8 +269,8 @@ int drive_reaching(Dos& dos, const std::string& host_path, size_t max_length,
     std::vector<std::string> candidate;
     if (!dos.drives[d].mounted || !dos_components_of(dos, d, host_path, candidate)) continue;
     if (joined_dos_length(candidate) > max_length) continue;
-    bool local = dos.drives[d].kind == DriveKind::LOCAL;
-    bool best_local = best >= 0 && dos.drives[best].kind == DriveKind::LOCAL;
+    bool local = dos.drives[d].kind == MountKind::LOCAL;
+    bool best_local = best >= 0 && dos.drives[best].kind == MountKind::LOCAL;
     if (best < 0 || (local && !best_local) ||
         (local == best_local && candidate.size() < parts.size())) {
       best = d;

@@ -57,7 +57,7 @@ FcbName label_fcb(const std::string& label) {
 
 const std::string& label_of(const Dos& dos, int drive) {
   const Drive& d = dos.drives[drive];
-  if (d.label.empty() && d.kind == DriveKind::SUBST) {
+  if (d.label.empty() && d.kind == MountKind::SUBST) {
     int target = (d.true_prefix[0] & ~0x20) - 'A';
     if (target >= 0 && target < DRIVE_LETTERS) return dos.drives[target].label;
   }
@@ -162,7 +162,7 @@ int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask) {
   s.label = !label.empty() && (m & ATTR_VOLUME) && (m == ATTR_VOLUME || parts.empty());
   s.label_name = label;
   // Network redirectors return no "." and ".." entries; local and substituted drives do.
-  s.dots = !parts.empty() && dos.drives[r.drive].kind != DriveKind::NETWORK;
+  s.dots = !parts.empty() && dos.drives[r.drive].kind != MountKind::NETWORK;
   if (m == ATTR_VOLUME) s.host_dir = dos.drives[r.drive].host_root;
 
   block[STATE_DRIVE] = static_cast<uint8_t>(r.drive + 1);
