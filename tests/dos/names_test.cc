@@ -1,11 +1,6 @@
 // Host names and the DOS names searches give them, and the properties aliases keep: the
 // same in every directory, every search and every run; a file made under a listed DOS name
 // gets the listed host name; an alias reaches only the file it was listed for.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <set>
-
 #include "dos_fixture.h"
 
 namespace {
@@ -159,24 +154,49 @@ TEST(DosNames, ResolutionIgnoresCaseAndTakesBothSeparators) {
   }
 }
 
-TEST(DosNames, ManyNamesOfOneBasisGetDistinctAliases) {
-  // 50,000 long names of one basis: every one gets an alias of its own.
+TEST(DosNames, TailsPastNineShortenThePrimaryWithoutSplittingACharacter) {
+  // Eleven names of one basis in each directory, and a real file that a tail steps over.
+  // From ~10 on the primary gives up a byte, and a double-byte character goes whole.
   DosFixture f;
-  std::string dir = f.tree.dir("BIG");
-  for (int i = 0; i < 50000; ++i) {
-    std::string name = dir + "/entry number " + std::to_string(i) + ".txt";
-    int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+  const std::string kanji = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE";  // 日本語の
+  for (int i = 0; i < 11; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    f.tree.file("ASCII/entry number " + n + ".txt", n);
+    f.tree.file("KANJI/" + kanji + "file " + n + ".txt", n);
   }
-  int error = 0;
-  std::vector<dos_testing::Hit> hits = f.search("A:\\BIG\\*.TXT", 0, &error);
-  EXPECT_EQ(error, dos::ERROR_NO_MORE_FILES);
-  ASSERT_EQ(hits.size(), 50000u);
-  std::set<std::string> distinct;
-  for (const auto& h : hits) distinct.insert(h.name);
-  EXPECT_EQ(distinct.size(), hits.size());
-  EXPECT_EQ(hits.front().name, "ENTRYN~1.TXT");
+  f.tree.file("ASCII/ENTRY~11.TXT", "real");
+  const std::string nihongo = "\x93\xFA\x96\x7B\x8C\xEA", nihon = "\x93\xFA\x96\x7B";
+  struct DirCase {
+    const char* dir;
+    std::vector<std::string> names;  // in host-name order
+  } cases[] = {
+      {"ASCII",
+       {"ENTRY~11.TXT", "ENTRYN~1.TXT", "ENTRYN~2.TXT", "ENTRYN~3.TXT", "ENTRYN~4.TXT",
+        "ENTRYN~5.TXT", "ENTRYN~6.TXT", "ENTRYN~7.TXT", "ENTRYN~8.TXT", "ENTRYN~9.TXT",
+        "ENTRY~10.TXT", "ENTRY~12.TXT"}},
+      {"KANJI",
+       {nihongo + "~1.TXT", nihongo + "~2.TXT", nihongo + "~3.TXT", nihongo + "~4.TXT",
+        nihongo + "~5.TXT", nihongo + "~6.TXT", nihongo + "~7.TXT", nihongo + "~8.TXT",
+        nihongo + "~9.TXT", nihon + "~10.TXT", nihon + "~11.TXT"}},
+  };
+  for (const DirCase& c : cases) {
+    SCOPED_TRACE(c.dir);
+    const std::string dir = std::string("A:\\") + c.dir + "\\";
+    EXPECT_EQ(f.names(dir + "*.*", 0), c.names);
+    // Each alias reaches the file it was listed for.
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      uint16_t h = 0;
+      ASSERT_EQ(dos::open_file(f.d(), dir + c.names[i], dos::OPEN_READ, h), dos::OK) << c.names[i];
+      char buffer[8] = {};
+      uint16_t done = 0;
+      dos::read_file(f.d(), h, buffer, sizeof buffer, done);
+      dos::close_file(f.d(), h);
+      bool real = c.names[i] == "ENTRY~11.TXT";
+      size_t n = std::string(c.dir) == "ASCII" ? i - 1 : i;
+      std::string want = real ? "real" : (n < 10 ? "0" : "") + std::to_string(n);
+      EXPECT_EQ(std::string(buffer, done), want) << c.names[i];
+    }
+  }
 }
 
 }  // namespace
