@@ -1,6 +1,8 @@
 // Host names and the DOS names searches give them, and the properties aliases keep: the
 // same in every directory, every search and every run; a file made under a listed DOS name
 // gets the listed host name; an alias reaches only the file it was listed for.
+#include <map>
+
 #include "dos_fixture.h"
 
 namespace {
@@ -142,6 +144,100 @@ TEST(DosNames, AnAliasReachesOnlyTheListedFile) {
   dos::close_file(f.d(), h);
   EXPECT_EQ(f.read_host("D3/very long name.tar.gz"), "copy");
   EXPECT_EQ(f.read_host("D3/very long nice.tar.gz"), "other");
+}
+
+TEST(DosNames, ANameOnceShownKeepsItsEntryWhenANewcomerClaimsIt) {
+  DosFixture f;
+  f.tree.file("D/Long File Name.txt", "long");
+  f.tree.file("D/readme", "lower");
+  ASSERT_EQ(f.dos_name_of("D", "Long File Name.txt"), "LONGFI~1.TXT");
+  ASSERT_EQ(f.dos_name_of("D", "readme"), "README");
+  // Newcomers that a fresh reading would give these names: a host file named like the alias,
+  // and an upper-case twin, which sorts first.
+  f.tree.file("D/LONGFI~1.TXT", "newcomer");
+  f.tree.file("D/README", "upper");
+  // Many other directories read meanwhile do not make the directory forget.
+  for (int i = 0; i < 40; ++i) {
+    f.tree.file("OTHER" + std::to_string(i) + "/FILE.TXT");
+    f.names("A:\\OTHER" + std::to_string(i) + "\\*.*");
+  }
+  struct Reach {
+    const char* dos;
+    const char* content;
+  };
+  auto reads = [&f](const Reach& r) {
+    uint16_t h = 0;
+    if (dos::open_file(f.d(), std::string("A:\\D\\") + r.dos, dos::OPEN_READ, h) != dos::OK)
+      return std::string("(not found)");
+    char buffer[16] = {};
+    uint16_t done = 0;
+    dos::read_file(f.d(), h, buffer, sizeof buffer, done);
+    dos::close_file(f.d(), h);
+    return std::string(buffer, done);
+  };
+  for (const Reach& r : {Reach{"LONGFI~1.TXT", "long"}, Reach{"README", "lower"},
+                         Reach{"LONGFI~2.TXT", "newcomer"}, Reach{"README~1", "upper"}})
+    EXPECT_EQ(reads(r), r.content) << "this run: " << r.dos;
+  // A new run over the same tree names it afresh.
+  f.start();
+  for (const Reach& r : {Reach{"LONGFI~1.TXT", "newcomer"}, Reach{"README", "upper"},
+                         Reach{"LONGFI~2.TXT", "long"}, Reach{"README~1", "lower"}})
+    EXPECT_EQ(reads(r), r.content) << "next run: " << r.dos;
+}
+
+TEST(DosNames, AnEntryMadeUnderAnAliasIsListedUnderIt) {
+  DosFixture f;
+  f.tree.file("SRC/LONGNA~1", "real");  // pushes the long name to ~2 here only
+  f.tree.file("SRC/Long Name", "data");
+  f.tree.dir("OUT");
+  ASSERT_EQ(f.dos_name_of("SRC", "Long Name"), "LONGNA~2");
+  // As a copy makes it; OUT alone would number the name ~1.
+  uint16_t h = 0;
+  ASSERT_EQ(dos::create_file(f.d(), "A:\\OUT\\LONGNA~2", 0, h), dos::OK);
+  dos::close_file(f.d(), h);
+  EXPECT_TRUE(f.host_exists("OUT/Long Name"));
+  EXPECT_EQ(f.names("A:\\OUT\\*.*", 0), std::vector<std::string>{"LONGNA~2"});
+  EXPECT_EQ(dos::host_path_of(f.d(), "A:\\OUT\\LONGNA~2"), f.host("OUT/Long Name"));
+  f.start();
+  EXPECT_EQ(f.names("A:\\OUT\\*.*", 0), std::vector<std::string>{"LONGNA~1"});
+}
+
+TEST(DosNames, AliasesDoNotDependOnTheOrderDirectoriesAreVisitedIn) {
+  // Each directory numbers its own names. Only two host names that would share an alias in
+  // one run cannot both have it: the one listed later takes the next free number.
+  DosFixture f;
+  for (const char* name : {"ONE/Long Name A", "ONE/Shared Name", "ONE/OTHERN~1", "ONE/Other Name",
+                           "TWO/Long Name B", "TWO/Shared Name", "TWO/Other Name"})
+    f.tree.file(name, name);
+  struct Expected {
+    const char* dir;
+    const char* host;
+    const char* first;   // the directory is listed first in the run
+    const char* second;  // it is listed after the other one
+  } rows[] = {
+      {"ONE", "Long Name A", "LONGNA~1", "LONGNA~2"},  // a clash: the later one moves on
+      {"TWO", "Long Name B", "LONGNA~1", "LONGNA~2"},
+      {"ONE", "Shared Name", "SHARED~1", "SHARED~1"},  // one host name: one alias
+      {"TWO", "Shared Name", "SHARED~1", "SHARED~1"},
+      {"ONE", "Other Name", "OTHERN~2", "OTHERN~2"},  // ~1 is a real file here...
+      {"TWO", "Other Name", "OTHERN~1", "OTHERN~1"},  // ...and free here, in either order
+  };
+  for (const char* first : {"ONE", "TWO"}) {
+    SCOPED_TRACE(std::string(first) + " listed first");
+    f.start();
+    const char* second = std::string(first) == "ONE" ? "TWO" : "ONE";
+    std::map<std::string, std::string> shown;
+    for (const char* dir : {first, second, first}) {  // a second look changes nothing
+      for (const Expected& row : rows) {
+        if (std::string(row.dir) != dir) continue;
+        std::string name = f.dos_name_of(dir, row.host);
+        EXPECT_EQ(name, std::string(row.dir) == first ? row.first : row.second)
+            << row.dir << "/" << row.host;
+        auto [it, fresh] = shown.emplace(std::string(dir) + "/" + row.host, name);
+        EXPECT_EQ(it->second, name) << "changed within the run: " << row.dir << "/" << row.host;
+      }
+    }
+  }
 }
 
 TEST(DosNames, ResolutionIgnoresCaseAndTakesBothSeparators) {

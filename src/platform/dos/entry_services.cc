@@ -122,8 +122,12 @@ int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_p
   if (int e = host_name_for_new(dos, to, host_name)) return e;
   int error = rename_no_replace(host, host_join(to.host_parent, host_name));
   directory_changed(dos, from.host_parent);
-  directory_changed(dos, to.host_parent);
-  return error ? dos_error_of(error, ERROR_PATH_NOT_FOUND) : OK;
+  if (error) {
+    directory_changed(dos, to.host_parent);
+    return dos_error_of(error, ERROR_PATH_NOT_FOUND);
+  }
+  entry_made(dos, to, host_name);
+  return OK;
 }
 
 }  // namespace dos

@@ -149,6 +149,7 @@ uint8_t fcb_rename(Dos& dos, ExtendedFcb& fcb) {
     int failed = rename_no_replace(host, host_join(host_dir, host_name));
     directory_changed(dos, host_dir);
     if (failed) return 0xFF;
+    entry_made(dos, target, host_name);
     ++renamed;
   }
   return renamed ? 0 : 0xFF;

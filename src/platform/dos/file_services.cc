@@ -154,8 +154,12 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
     if (int e = host_name_for_new(dos, r, host_name)) return e;
     fd = ::open(host_join(r.host_parent, host_name).c_str(),
                 O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    directory_changed(dos, r.host_parent);
-    if (fd < 0) return dos_error_of(errno, ERROR_PATH_NOT_FOUND);
+    if (fd < 0) {
+      int e = dos_error_of(errno, ERROR_PATH_NOT_FOUND);
+      directory_changed(dos, r.host_parent);
+      return e;
+    }
+    entry_made(dos, r, host_name);
   }
   if (attr & ATTR_READ_ONLY) {
     struct stat st {};

@@ -1,8 +1,8 @@
 // The run-wide memory of DOS names: which host name each alias was given to (an alias never
-// names two host names in one run), the alias a host name got first (so it keeps it in
-// every directory), the host spelling of names listed in another case (Makefile for
-// MAKEFILE), and the host name a path last reached under each DOS name, so that a file made
-// under a listed DOS name (as a copy or a move makes it) gets the host name of its source.
+// names two host names in one run), the host spelling of names listed in another case
+// (Makefile for MAKEFILE), and the host name a path last reached under each DOS name, so that
+// a file made under a listed DOS name (as a copy or a move makes it) gets the host name of
+// its source.
 #pragma once
 
 #include <string>
@@ -12,7 +12,6 @@ namespace dos {
 
 struct NameBindings {
   std::unordered_map<std::string, std::string> alias_owner;      // alias key -> host name
-  std::unordered_map<std::string, std::string> preferred_alias;  // host name -> alias
   std::unordered_map<std::string, std::string> listed_spelling;  // DOS key -> host name
   std::unordered_map<std::string, std::string> last_reached;     // DOS key -> host name
 
@@ -27,6 +26,11 @@ struct NameBindings {
     auto s = listed_spelling.find(key);
     if (s != listed_spelling.end()) return s->second;
     return "";
+  }
+  // The host name that owns an alias key, "" when the alias was given to none in this run.
+  std::string owner_of(const std::string& key) const {
+    auto a = alias_owner.find(key);
+    return a == alias_owner.end() ? std::string() : a->second;
   }
 };
 

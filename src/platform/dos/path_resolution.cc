@@ -194,7 +194,11 @@ std::string true_name_of(const Dos& dos, const ResolvedPath& path) {
 }
 
 void directory_changed(Dos& dos, const std::string& host_dir) {
-  dos.listings.forget(host_dir);
+  dos.listings.changed(host_dir);
+}
+
+void entry_made(Dos& dos, const ResolvedPath& path, const std::string& host_name) {
+  dos.listings.made(path.host_parent, host_name, dos_key(path.last.name()));
 }
 
 int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name) {
@@ -202,14 +206,13 @@ int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name
   std::vector<std::string> candidates;
   std::string key = dos_key(name);
   std::string bound = dos.names.host_name_for(key);
-  // The listed host name only where it will be listed under this DOS name again (a case
-  // twin listed under an alias would come back under its own name).
+  // The listed host name only where it will be listed under this DOS name again: under its
+  // own name, or under an alias that is its own in this run (a case twin listed under an
+  // alias would come back under its own name).
   if (!bound.empty()) {
     std::optional<std::string> natural = natural_short_name(bound);
-    auto preferred = dos.names.preferred_alias.find(bound);
-    bool same =
-        natural ? dos_key(*natural) == key
-                : preferred != dos.names.preferred_alias.end() && dos_key(preferred->second) == key;
+    std::string owner = dos.names.owner_of(key);
+    bool same = natural ? dos_key(*natural) == key : owner.empty() || owner == bound;
     if (same) candidates.push_back(bound);
   }
   std::string literal;
