@@ -1,6 +1,8 @@
-// Benchmarks of the DOS layer's directory reading: the two searches of a listing (every
-// entry for the directory pass, then files until the store of 500 would be full) over
-// directories of 1,000 to 100,000 entries, on a fresh machine and again on the same one.
+// Benchmarks of the DOS layer's directory reading: the two searches of a listing (the
+// directory pass, then files until the store of 500 would be full) over directories of 1,000
+// to 100,000 entries, on a fresh machine and again on the same one. The directory pass runs
+// as a search of every entry (dirs_alone:0) or of directories alone (dirs_alone:1, with the
+// required attribute), which need not look at each file on the host.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -56,12 +58,12 @@ struct Machine {
 };
 
 // Runs one search to its end or to max_hits hits; returns the hits.
-size_t search(dos::Dos& d, const std::string& spec, size_t max_hits) {
+size_t search(dos::Dos& d, const std::string& spec, size_t max_hits, uint8_t required = 0) {
   dos::SearchBlock block{};
   dos::set_dta(d, &block);
   size_t hits = 0;
-  for (int e = dos::find_first(d, spec, SEARCH_ALL); e == dos::OK && hits < max_hits;
-       e = dos::find_next(d)) {
+  for (int e = dos::find_first_required(d, spec, SEARCH_ALL, required);
+       e == dos::OK && hits < max_hits; e = dos::find_next(d)) {
     benchmark::DoNotOptimize(block.data());
     ++hits;
   }
@@ -69,7 +71,9 @@ size_t search(dos::Dos& d, const std::string& spec, size_t max_hits) {
 }
 
 void listing(benchmark::State& state, dos::Dos& d, int entries) {
-  if (search(d, "A:\\BIG\\*.*", SIZE_MAX) != static_cast<size_t>(entries) + 2)
+  const bool dirs_alone = state.range(1) != 0;
+  size_t expected = dirs_alone ? 2 : static_cast<size_t>(entries) + 2;  // no subdirectories
+  if (search(d, "A:\\BIG\\*.*", SIZE_MAX, dirs_alone ? dos::ATTR_DIRECTORY : 0) != expected)
     state.SkipWithError("directory pass missed entries");
   search(d, "A:\\BIG\\*.*", FILE_PASS_HITS);
 }
@@ -89,7 +93,10 @@ void BM_DosListingFirst(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_DosListingFirst)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DosListingFirst)
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
+    ->ArgNames({"entries", "dirs_alone"})
+    ->Unit(benchmark::kMillisecond);
 
 // The same directory listed again on the same machine (a refresh with nothing changed).
 void BM_DosListingAgain(benchmark::State& state) {
@@ -98,7 +105,10 @@ void BM_DosListingAgain(benchmark::State& state) {
   listing(state, *m.dos, entries);
   for (auto _ : state) listing(state, *m.dos, entries);
 }
-BENCHMARK(BM_DosListingAgain)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DosListingAgain)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1}})
+    ->ArgNames({"entries", "dirs_alone"})
+    ->Unit(benchmark::kMillisecond);
 
 // 50,000 long names of one basis ("entry number <n>"): every one needs a numeric tail of
 // its own, up to five digits, so the numbering must not walk over the numbers taken.

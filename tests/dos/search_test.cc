@@ -54,6 +54,36 @@ TEST(DosSearch, AttributeMasksInASubdirectory) {
   EXPECT_EQ(attr["HDIR~1"], 0x12);
 }
 
+TEST(DosSearch, RequiredAttributesKeepOnlyTheEntriesThatCarryThem) {
+  DosFixture f;
+  f.options.kavmount += ",label=DISK";
+  make_kinds(f);
+  // Links: their entry type says nothing of what they lead to.
+  ASSERT_EQ(symlink("DIR", f.tree.path("SUB/TODIR").c_str()), 0);
+  ASSERT_EQ(symlink("NORMAL.TXT", f.tree.path("SUB/TOFILE").c_str()), 0);
+  ASSERT_EQ(symlink("NOWHERE", f.tree.path("SUB/DANGLE").c_str()), 0);
+  struct RequiredCase {
+    uint8_t required;
+    Names names;
+  } cases[] = {
+      {0x10, {".", "..", "HDIR~1", "DIR", "TODIR"}},
+      {0x12, {"HDIR~1"}},
+      {0x04, {"DANGLE", "PIPE"}},
+      {0x40, {"DANGLE", "TODIR", "TOFILE"}},
+      {0x21, {"RDONLY.TXT"}},
+      {0x08, {}},  // the label lives in the root
+  };
+  for (const RequiredCase& c : cases) {
+    dos::SearchBlock block{};
+    dos::set_dta(f.d(), &block);
+    Names names;
+    for (int e = dos::find_first_required(f.d(), "A:\\SUB\\*.*", 0x3F, c.required); e == dos::OK;
+         e = dos::find_next(f.d()))
+      names.push_back(dos::record_name(block.data() + dos::FIND_RECORD_OFFSET));
+    EXPECT_EQ(names, c.names) << "required " << std::hex << int(c.required);
+  }
+}
+
 TEST(DosSearch, RootHasNoDotsAndTheLabelOnlyWhenAsked) {
   struct LabelCase {
     const char* option;

@@ -1,16 +1,19 @@
 // Reading host directories into DOS names, and keeping the last reading of each directory.
-// A reading is trusted again only when the directory's identity and modification time are
-// unchanged and that time lies clearly before the reading began, since file-system clocks
-// are coarse and a change in the same tick would otherwise go unseen.
+// A reading is one pass of readdir: the names go into one arena and the entries, sorted by
+// host name, point into it; nothing is asked of the host per entry. It is trusted again only
+// when the directory's identity and modification time are unchanged and that time lies
+// clearly before the reading began, since file-system clocks are coarse and a change in the
+// same tick would otherwise go unseen.
 #include "platform/dos/dir_listing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <optional>
-#include <unordered_set>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/dos/cp932.h"
 
@@ -34,78 +37,167 @@ bool still_valid(const DirListing& l, const struct stat& st) {
          ns_of(st.st_mtim) + CLOCK_SLACK_NS < l.read_at_ns;
 }
 
+// What the numbering of one kind of alias goes on from: what its aliases share besides the
+// tail, and the number of digits.
+using CounterKey = std::array<uint8_t, sizeof(FcbName) + 1>;
+struct CounterHash {
+  size_t operator()(const CounterKey& k) const {
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, k.data(), 8);
+    std::memcpy(&b, k.data() + 8, 4);
+    uint64_t h = (a ^ (b << 32 | b >> 32)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
 }  // namespace
 
-std::vector<ListedEntry> assign_dos_names(const std::vector<std::string>& host_names,
-                                          const PriorNames& prior, NameBindings& names) {
-  const size_t count = host_names.size();
-  std::vector<ListedEntry> out(count);
-  std::vector<bool> named(count, false);
-  std::vector<std::optional<std::string>> natural(count);
-  std::unordered_set<std::string> taken;
-  taken.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    out[i].host_name = host_names[i];
-    natural[i] = natural_short_name(host_names[i]);
-  }
+// Fills and names readings; the one place that writes a DirListing.
+class ListingReader {
+ public:
+  // Reads host_dir into l: names and entry types in host-name order. 0 or the host errno.
+  static int read(const std::string& host_dir, DirListing& l);
+  // Gives every entry its DOS name and builds the index.
+  static void name(DirListing& l, const PriorNames& prior, NameBindings& names);
+};
 
-  // Gives entry i the DOS name unless this directory or, for an alias, this run already
-  // gave it to another host name.
-  auto give = [&](size_t i, const std::string& dos_name) {
-    std::string key = dos_key(dos_name);
-    bool own = natural[i] && dos_key(*natural[i]) == key;
+int ListingReader::read(const std::string& host_dir, DirListing& l) {
+  DIR* dir = opendir(host_dir.c_str());
+  if (!dir) return errno;
+  errno = 0;
+  while (dirent* d = readdir(dir)) {
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    ListedEntry e;
+    e.name_at = static_cast<uint32_t>(l.names_.size());
+    e.type = d->d_type;
+    l.names_.append(name, std::strlen(name) + 1);
+    l.entries_.push_back(e);
+  }
+  int error = errno;
+  closedir(dir);
+  if (error != 0) return error;
+  // Sorting compares the first eight bytes of each name, kept for the while in the DOS-name
+  // field that is still empty, before it compares whole names in the arena.
+  const char* names = l.names_.data();
+  for (ListedEntry& e : l.entries_) {
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8 && names[e.name_at + k] != '\0'; ++k)
+      prefix |= uint64_t(static_cast<uint8_t>(names[e.name_at + k])) << (56 - 8 * k);
+    std::memcpy(e.fcb.data(), &prefix, sizeof prefix);
+  }
+  std::sort(l.entries_.begin(), l.entries_.end(),
+            [names](const ListedEntry& a, const ListedEntry& b) {
+              uint64_t pa, pb;
+              std::memcpy(&pa, a.fcb.data(), sizeof pa);
+              std::memcpy(&pb, b.fcb.data(), sizeof pb);
+              if (pa != pb) return pa < pb;
+              return std::strcmp(names + a.name_at, names + b.name_at) < 0;
+            });
+  l.names_.shrink_to_fit();
+  l.entries_.shrink_to_fit();
+  return 0;
+}
+
+void ListingReader::name(DirListing& l, const PriorNames& prior, NameBindings& names) {
+  std::vector<ListedEntry>& entries = l.entries_;
+  const size_t count = entries.size();
+  std::vector<bool> named(count, false);
+  auto key_of = [&entries](uint32_t i) { return entries[i].fcb.data(); };
+  l.index_.reserve(count, key_of);
+  auto host_of = [&l, &entries](size_t i) { return std::string_view(l.host_name_of(entries[i])); };
+
+  // Gives entry i the DOS name unless this directory or, for an alias (not own), this run
+  // already gave it to another host name.
+  auto give = [&](size_t i, const FcbName& dos_name, bool own) {
+    if (l.index_.find(dos_name.data(), key_of) != FcbIndex::NONE) return false;
     if (!own) {
-      std::string owner = names.owner_of(key);
-      if (!owner.empty() && owner != host_names[i]) return false;
+      std::string_view host = host_of(i);
+      if (names.alias_owner.insert(dos_name, host) != host) return false;
     }
-    if (!taken.insert(key).second) return false;
-    if (own && host_names[i] != *natural[i]) names.listed_spelling[key] = host_names[i];
-    if (!own) names.alias_owner.emplace(key, host_names[i]);
-    out[i].dos_name = dos_name;
+    entries[i].fcb = dos_name;
+    l.index_.insert(static_cast<uint32_t>(i), key_of);
     named[i] = true;
     return true;
   };
-  auto index_of = [&](const std::string& host_name) -> std::optional<size_t> {
-    auto it = std::lower_bound(host_names.begin(), host_names.end(), host_name);
-    if (it == host_names.end() || *it != host_name) return std::nullopt;
-    return static_cast<size_t>(it - host_names.begin());
+  auto is_own = [&](size_t i, const FcbName& dos_name) {
+    FcbName natural;
+    return natural_fcb(host_of(i), natural) && natural == dos_name;
   };
 
   // What this directory gave before stays: names made in it (the newest first), then the
   // names of its last reading.
   for (auto m = prior.made.rbegin(); m != prior.made.rend(); ++m) {
-    std::optional<size_t> i = index_of(m->host_name);
-    if (i && !named[*i]) give(*i, m->dos_name);
+    const ListedEntry* e = l.find_host(m->host_name);
+    if (!e) continue;
+    size_t i = static_cast<size_t>(e - entries.data());
+    if (!named[i]) give(i, m->dos_name, is_own(i, m->dos_name));
   }
   if (prior.reading) {
-    const std::vector<ListedEntry>& before = prior.reading->entries;
-    for (size_t i = 0, j = 0; i < count && j < before.size();) {
-      int order = host_names[i].compare(before[j].host_name);
-      if (order == 0 && !named[i]) give(i, before[j].dos_name);
+    const DirListing& before = *prior.reading;
+    const std::vector<ListedEntry>& old = before.entries();
+    for (size_t i = 0, j = 0; i < count && j < old.size();) {
+      int order = std::strcmp(l.host_name_of(entries[i]), before.host_name_of(old[j]));
+      if (order == 0 && !named[i]) give(i, old[j].fcb, is_own(i, old[j].fcb));
       if (order <= 0) ++i;
       if (order >= 0) ++j;
     }
   }
   // Own names next: they are what the host shows, aliases keep out of their way.
   for (size_t i = 0; i < count; ++i) {
-    if (!named[i] && natural[i]) give(i, *natural[i]);  // a later case twin needs an alias
+    FcbName natural;
+    if (!named[i] && natural_fcb(host_of(i), natural)) give(i, natural, true);
   }
-  // New aliases, numbered in host-name order. Names whose aliases share everything but the
-  // number (the same cut primary, the same tail length, the same extension) share one counter,
-  // so that many similar names cost one pass rather than a walk over every taken number.
-  std::unordered_map<std::string, unsigned> next_tail;
+  size_t unnamed = 0, unnamed_bytes = 0;
   for (size_t i = 0; i < count; ++i) {
     if (named[i]) continue;
-    AliasBasis basis = alias_basis(host_names[i]);
+    ++unnamed;
+    unnamed_bytes += host_of(i).size();
+  }
+  names.alias_owner.reserve(unnamed, unnamed_bytes);
+  // New aliases, numbered in host-name order (a case twin that sorts later gets one too).
+  // Names whose aliases share everything but the number (the same cut primary, the same tail
+  // length, the same extension) share one counter, so that many similar names cost one pass
+  // rather than a walk over every taken number.
+  std::unordered_map<CounterKey, unsigned, CounterHash> next_tail;
+  // Names in host-name order mostly share the counters of the name before.
+  std::array<CounterKey, 7> last_key{};
+  std::array<unsigned*, 7> last_counter{};
+  for (size_t i = 0; i < count; ++i) {
+    if (named[i]) continue;
+    AliasForms forms(alias_basis(host_of(i)));
     for (unsigned digits = 1, low = 1, high = 9; !named[i] && digits <= 6;
          ++digits, low *= 10, high = high * 10 + 9) {
-      std::string counter_key = alias_name(basis, low) + "/" + std::to_string(digits);
-      unsigned& n = next_tail.try_emplace(counter_key, low).first->second;
-      for (; n <= high && !named[i]; ++n) give(i, alias_name(basis, n));
+      CounterKey counter{};
+      FcbName common = forms.without_tail(digits + 1);
+      std::copy(common.begin(), common.end(), counter.begin());
+      counter.back() = static_cast<uint8_t>(digits);
+      if (!last_counter[digits] || counter != last_key[digits]) {
+        last_key[digits] = counter;
+        last_counter[digits] = &next_tail.try_emplace(counter, low).first->second;
+      }
+      unsigned& n = *last_counter[digits];
+      for (; n <= high && !named[i]; ++n) give(i, forms.with_tail(n), false);
     }
   }
-  for (ListedEntry& e : out) e.fcb = fcb_form(e.dos_name);
-  return out;
+}
+
+const ListedEntry* DirListing::find(const FcbName& key) const {
+  uint32_t i = index_.find(key.data(), [this](uint32_t v) { return entries_[v].fcb.data(); });
+  return i == FcbIndex::NONE ? nullptr : &entries_[i];
+}
+
+const ListedEntry* DirListing::find_host(std::string_view host_name) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), host_name,
+                             [this](const ListedEntry& e, std::string_view name) {
+                               return std::string_view(host_name_of(e)) < name;
+                             });
+  if (it == entries_.end() || std::string_view(host_name_of(*it)) != host_name) return nullptr;
+  return &*it;
+}
+
+FcbName key_of(std::string_view dos_name) {
+  return fcb_form(dos_key(dos_name));
 }
 
 std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
@@ -128,30 +220,13 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
   listing->ino = st.st_ino;
   listing->mtime = st.st_mtim;
   listing->read_at_ns = now_ns();
-  DIR* dir = opendir(host_dir.c_str());
-  if (!dir) {
-    error = errno;
+  if (int e = ListingReader::read(host_dir, *listing)) {
+    error = e;
     return nullptr;
   }
-  std::vector<std::string> host_names;
-  errno = 0;
-  while (dirent* d = readdir(dir)) {
-    std::string_view name = d->d_name;
-    if (name == "." || name == "..") continue;
-    host_names.emplace_back(name);
-  }
-  int read_error = errno;
-  closedir(dir);
-  if (read_error != 0) {
-    error = read_error;
-    return nullptr;
-  }
-  std::sort(host_names.begin(), host_names.end());
   PriorNames prior{directory.reading.get(), std::move(directory.made)};
-  listing->entries = assign_dos_names(host_names, prior, names);
-  listing->by_key.reserve(listing->entries.size());
-  for (uint32_t i = 0; i < listing->entries.size(); ++i)
-    listing->by_key.emplace(dos_key(listing->entries[i].dos_name), i);
+  ListingReader::name(*listing, prior, names);
+  listing->sequence = ++readings_;
 
   directory.reading = listing;
   directory.made.clear();
@@ -168,7 +243,7 @@ void ListingCache::changed(const std::string& host_dir) {
 }
 
 void ListingCache::made(const std::string& host_dir, const std::string& host_name,
-                        const std::string& dos_name) {
+                        const FcbName& dos_name) {
   struct stat st {};
   if (stat(host_dir.c_str(), &st) != 0) return;
   Directory& directory = directories_[{st.st_dev, st.st_ino}];
@@ -178,6 +253,23 @@ void ListingCache::made(const std::string& host_dir, const std::string& host_nam
 
 void ListingCache::all_changed() {
   for (auto& [id, directory] : directories_) directory.stale = true;
+}
+
+std::string ListingCache::listed_spelling(const FcbName& key) const {
+  std::string found;
+  uint64_t newest = 0;
+  for (const auto& [id, directory] : directories_) {
+    const DirListing* l = directory.reading.get();
+    if (!l || l->sequence < newest) continue;
+    const ListedEntry* e = l->find(key);
+    if (!e) continue;
+    std::string_view host = l->host_name_of(*e);
+    FcbName natural;
+    if (!natural_fcb(host, natural) || natural != key || host == l->dos_name_of(*e)) continue;
+    found = host;
+    newest = l->sequence;
+  }
+  return found;
 }
 
 }  // namespace dos

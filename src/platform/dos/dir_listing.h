@@ -1,49 +1,67 @@
-// One reading of a host directory: its entries (sorted by host name, "." and ".." left
-// out) with the DOS name of each, and a table from DOS name to entry. Each directory keeps
-// its last reading for the whole run: it is reused while the directory has not changed, so
-// the searches of one listing share a single pass over the host, and a new reading gives
-// every entry that is still there the DOS name it had.
+// One reading of a host directory: its entries in host-name order ("." and ".." left out),
+// each with its host name, the entry type the host gave while reading, and its DOS name,
+// found by DOS name through an index. Each directory keeps its last reading for the whole
+// run: it is reused while the directory has not changed, so the searches of one listing
+// share a single pass over the host, and a new reading gives every entry that is still
+// there the DOS name it had.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/dos/fcb_index.h"
 #include "platform/dos/name_bindings.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
 
 struct ListedEntry {
-  std::string host_name;
-  std::string dos_name;  // "NAME.EXT", CP932, upper case, as a search returns it
-  FcbName fcb{};
+  uint32_t name_at = 0;  // where the host name starts in the reading's name arena
+  uint8_t type = 0;      // d_type from the host (DT_UNKNOWN when it did not say)
+  FcbName fcb{};         // the DOS name as a search returns it, in the 11-byte form
 };
 
-struct DirListing {
-  std::vector<ListedEntry> entries;
-  std::unordered_map<std::string, uint32_t> by_key;  // dos_key of the DOS name -> index
+class DirListing {
+ public:
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
+  timespec ctime{};
   int64_t read_at_ns = 0;
+  uint64_t sequence = 0;  // readings of one run are numbered in the order they were made
 
-  const ListedEntry* find(const std::string& key) const {
-    auto it = by_key.find(key);
-    return it == by_key.end() ? nullptr : &entries[it->second];
-  }
+  const std::vector<ListedEntry>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+  // The host name of an entry, NUL-terminated in the arena.
+  const char* host_name_of(const ListedEntry& e) const { return names_.data() + e.name_at; }
+  std::string dos_name_of(const ListedEntry& e) const { return name_of_fcb(e.fcb.data()); }
+  // The entry whose DOS name has this 11-byte form (upper case), nullptr when none.
+  const ListedEntry* find(const FcbName& key) const;
+  // The entry of a host name, nullptr when none.
+  const ListedEntry* find_host(std::string_view host_name) const;
+
+ private:
+  friend class ListingReader;
+  std::string names_;  // every host name, each followed by a NUL
+  std::vector<ListedEntry> entries_;
+  FcbIndex index_;  // entry numbers by DOS name
 };
+
+// The 11-byte lookup form of a DOS name as a path gives it ("name.ext", any case).
+FcbName key_of(std::string_view dos_name);
 
 // An entry made through DOS under a DOS name since the directory was last read.
 struct MadeName {
   std::string host_name;
-  std::string dos_name;  // dos_key form
+  FcbName dos_name{};
 };
 
 // What a directory gave before a new reading of it: its last reading and the names made in
@@ -53,16 +71,6 @@ struct PriorNames {
   std::vector<MadeName> made;
 };
 
-// Gives every host name (sorted, distinct) its DOS name. A host name that had a DOS name in
-// this directory keeps it, so that a name once shown goes on reaching its entry although a
-// newcomer would claim it. The others: a valid 8.3 name keeps it (the first of several case
-// twins in byte order); the rest get aliases, the lowest free numeric tail of their basis in
-// host-name order, so that the same directory always gives the same aliases, passing over a
-// tail only where this run gave that alias to another host name. Records what it gives in
-// names.
-std::vector<ListedEntry> assign_dos_names(const std::vector<std::string>& host_names,
-                                          const PriorNames& prior, NameBindings& names);
-
 // The readings of every directory met in the run, by the directory's identity.
 class ListingCache {
  public:
@@ -71,11 +79,13 @@ class ListingCache {
                                         int& error);
   // The directory changed through DOS (or may have): it is read again before its next use.
   void changed(const std::string& host_dir);
-  // An entry was made in host_dir under dos_name (dos_key form); the next reading gives it
-  // that name.
-  void made(const std::string& host_dir, const std::string& host_name, const std::string& dos_name);
+  // An entry was made in host_dir under a DOS name; the next reading gives it that name.
+  void made(const std::string& host_dir, const std::string& host_name, const FcbName& dos_name);
   // Anything may have changed (a child program ran): every directory is read again.
   void all_changed();
+  // The host name most recently listed under key with its own name spelled otherwise
+  // (Makefile for MAKEFILE), "" when none.
+  std::string listed_spelling(const FcbName& key) const;
 
  private:
   struct Directory {
@@ -84,6 +94,7 @@ class ListingCache {
     bool stale = false;
   };
   std::map<std::pair<dev_t, ino_t>, Directory> directories_;
+  uint64_t readings_ = 0;
 };
 
 }  // namespace dos

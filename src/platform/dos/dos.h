@@ -43,6 +43,10 @@ SearchBlock* get_dta(Dos& dos);
 // block's 21 reserved bytes, so find_next continues from a copied block.
 int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask);
 int find_next(Dos& dos);
+// find_first with the required attributes of the long-name search (INT 21h 714Eh, CH): a
+// hit must also carry every bit of required. A search for directories alone
+// (ATTR_DIRECTORY) so passes over files without asking the host about each of them.
+int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, uint8_t required);
 
 // ---- Files ---------------------------------------------------------------------------------
 

@@ -133,7 +133,7 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
   int fd = -1;
   if (r.exists) {
     EntryInfo info;
-    if (!entry_info(r.host_path(), r.last_host, info))
+    if (!entry_info(r.host_path(), r.last_host, dos.user, info))
       return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
     if (!info.is_regular || (info.attr & ATTR_READ_ONLY)) return ERROR_ACCESS_DENIED;
     if (int e = open_plain(r.host_path(), O_RDWR, fd)) return e;
@@ -180,7 +180,7 @@ int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle)
   if (device != HandleKind::FILE) return open_device(dos, device, access, handle);
   if (!r.exists) return ERROR_FILE_NOT_FOUND;
   EntryInfo info;
-  if (!entry_info(r.host_path(), r.last_host, info))
+  if (!entry_info(r.host_path(), r.last_host, dos.user, info))
     return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
   if (info.dangling) return ERROR_FILE_NOT_FOUND;
   if (!info.is_regular) return ERROR_ACCESS_DENIED;

@@ -142,13 +142,13 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
     if (!listing)
       return error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                  : dos_error_of(error, ERROR_PATH_NOT_FOUND);
-    const ListedEntry* entry = listing->find(dos_key(names[i]));
+    const ListedEntry* entry = listing->find(key_of(names[i]));
     if (!entry) return ERROR_PATH_NOT_FOUND;
-    std::string next = host_join(out.host_parent, entry->host_name);
+    std::string next = host_join(out.host_parent, listing->host_name_of(*entry));
     struct stat st {};
     if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
     out.host_parent = next;
-    out.dos_dirs.push_back(entry->dos_name);
+    out.dos_dirs.push_back(listing->dos_name_of(*entry));
   }
   if (!out.has_last) return OK;
   out.last_dos = sjis_upper(names.back());
@@ -156,12 +156,12 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
   int error = 0;
   auto listing = dos.listings.get(out.host_parent, dos.names, error);
   if (!listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
-  std::string key = dos_key(names.back());
+  FcbName key = key_of(names.back());
   if (const ListedEntry* entry = listing->find(key)) {
     out.exists = true;
-    out.last_dos = entry->dos_name;
-    out.last_host = entry->host_name;
-    dos.names.last_reached[key] = entry->host_name;
+    out.last_dos = listing->dos_name_of(*entry);
+    out.last_host = listing->host_name_of(*entry);
+    dos.names.last_reached.assign(key, out.last_host);
   }
   return OK;
 }
@@ -198,21 +198,25 @@ void directory_changed(Dos& dos, const std::string& host_dir) {
 }
 
 void entry_made(Dos& dos, const ResolvedPath& path, const std::string& host_name) {
-  dos.listings.made(path.host_parent, host_name, dos_key(path.last.name()));
+  dos.listings.made(path.host_parent, host_name, key_of(path.last.name()));
 }
 
 int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name) {
   std::string name = path.last.name();
   std::vector<std::string> candidates;
-  std::string key = dos_key(name);
-  std::string bound = dos.names.host_name_for(key);
-  // The listed host name only where it will be listed under this DOS name again: under its
+  FcbName key = key_of(name);
+  // The host name this DOS name stood for in the run: what a path last reached under it,
+  // else the alias's host name, else a name listed in another spelling.
+  std::string owner(dos.names.alias_owner.find(key));
+  std::string bound(dos.names.last_reached.find(key));
+  if (bound.empty()) bound = owner;
+  if (bound.empty()) bound = dos.listings.listed_spelling(key);
+  // The bound host name only where it will be listed under this DOS name again: under its
   // own name, or under an alias that is its own in this run (a case twin listed under an
   // alias would come back under its own name).
   if (!bound.empty()) {
-    std::optional<std::string> natural = natural_short_name(bound);
-    std::string owner = dos.names.owner_of(key);
-    bool same = natural ? dos_key(*natural) == key : owner.empty() || owner == bound;
+    FcbName natural;
+    bool same = natural_fcb(bound, natural) ? natural == key : owner.empty() || owner == bound;
     if (same) candidates.push_back(bound);
   }
   std::string literal;
@@ -254,11 +258,9 @@ bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
     int error = 0;
     auto listing = dos.listings.get(host_dir, dos.names, error);
     if (!listing) return false;
-    auto it = std::lower_bound(
-        listing->entries.begin(), listing->entries.end(), name,
-        [](const ListedEntry& e, const std::string& n) { return e.host_name < n; });
-    if (it == listing->entries.end() || it->host_name != name) return false;
-    parts.push_back(it->dos_name);
+    const ListedEntry* entry = listing->find_host(name);
+    if (!entry) return false;
+    parts.push_back(listing->dos_name_of(*entry));
     host_dir = host_join(host_dir, name);
   }
   return true;
