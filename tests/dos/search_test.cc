@@ -6,6 +6,7 @@
 #include <map>
 
 #include "dos_fixture.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -82,6 +83,37 @@ TEST(DosSearch, RequiredAttributesKeepOnlyTheEntriesThatCarryThem) {
       names.push_back(dos::record_name(block.data() + dos::FIND_RECORD_OFFSET));
     EXPECT_EQ(names, c.names) << "required " << std::hex << int(c.required);
   }
+}
+
+TEST(DosSearch, ADirectoryThatCanBeReadButNotSearchedListsWhatItsReadingKnows) {
+  testing_support::run_unprivileged([] {
+    DosFixture f;
+    f.tree.file("SUB/HALF/Long Name.txt", "12345");
+    f.tree.file("SUB/HALF/.hidden", "h");
+    f.tree.dir("SUB/HALF/INNER");
+    f.tree.touch("SUB/HALF", 2001, 2, 3, 4, 5, 6);
+    ASSERT_EQ(chmod(f.tree.path("SUB/HALF").c_str(), 0444), 0);
+    std::map<std::string, dos_testing::Hit> hit;
+    for (const auto& h : f.search("A:\\SUB\\HALF\\*.*", 0x37)) hit[h.name] = h;
+    ASSERT_EQ(hit.size(), 5u);  // ".", "..", HIDDEN~1, INNER, LONGNA~1.TXT
+    const uint16_t date = (21 << 9) | (2 << 5) | 3, time = (4 << 11) | (5 << 5) | 3;
+    struct Known {
+      const char* name;
+      uint8_t attr;
+    } known[] = {{"LONGNA~1.TXT", 0x20}, {"HIDDEN~1", 0x22}, {"INNER", 0x10}};
+    for (const Known& k : known) {
+      ASSERT_EQ(hit.count(k.name), 1u) << k.name;
+      EXPECT_EQ(hit[k.name].attr, k.attr) << k.name;
+      EXPECT_EQ(hit[k.name].size, 0u) << k.name;
+      EXPECT_EQ(hit[k.name].date, date) << k.name;
+      EXPECT_EQ(hit[k.name].time, time) << k.name;
+    }
+    // Listed, but the host keeps what is inside from being reached.
+    uint16_t h = 0;
+    EXPECT_EQ(dos::open_file(f.d(), "A:\\SUB\\HALF\\LONGNA~1.TXT", dos::OPEN_READ, h),
+              dos::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(dos::change_directory(f.d(), "A:\\SUB\\HALF\\INNER"), dos::ERROR_PATH_NOT_FOUND);
+  });
 }
 
 TEST(DosSearch, RootHasNoDotsAndTheLabelOnlyWhenAsked) {

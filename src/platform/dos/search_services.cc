@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/cp932.h"
@@ -96,6 +97,36 @@ bool ruled_out_by_type(uint8_t type, const char* host_name, uint8_t mask, uint8_
   return (on & MASK_BITS & ~mask) != 0 || (required & off) != 0;
 }
 
+// What the reading alone tells of an entry of a directory that can be read but not searched,
+// whose entries the host will not describe: directory or file from the entry type, size 0,
+// the directory's own time.
+EntryInfo known_from_reading(const DirListing& listing, const ListedEntry& e,
+                             const char* host_name) {
+  EntryInfo info;
+  switch (e.type) {
+    case DT_DIR:
+      info.attr = ATTR_DIRECTORY;
+      info.is_dir = true;
+      break;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      info.attr = ATTR_SYSTEM;
+      break;
+    case DT_LNK:
+      info.attr = ATTR_LINK | ATTR_ARCHIVE;
+      info.is_link = true;
+      break;
+    default:
+      info.attr = ATTR_ARCHIVE;
+      break;
+  }
+  if (host_name[0] == '.') info.attr |= ATTR_HIDDEN;
+  pack_dos_time(listing.mtime.tv_sec, info.time, info.date);
+  return info;
+}
+
 // Moves the search of block to its next hit from the block's position.
 int step(Dos& dos, SearchBlock& block) {
   const LiveSearch* s = dos.searches.find(get32(block.data() + STATE_ID));
@@ -134,7 +165,8 @@ int step(Dos& dos, SearchBlock& block) {
     bool there = dir_fd >= 0
                      ? entry_info_at(dir_fd, host_name, dos.user, info)
                      : entry_info(host_join(s->host_dir, host_name), host_name, dos.user, info);
-    if (!there) continue;  // gone since the reading
+    if (!there && errno != EACCES) continue;  // gone since the reading
+    if (!there) info = known_from_reading(listing, e, host_name);
     if ((info.attr & MASK_BITS & ~m) || (info.attr & s->required) != s->required) continue;
     fill_record(block, info.attr, info.time, info.date, info.size, listing.dos_name_of(e));
     return OK;
