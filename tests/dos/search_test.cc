@@ -116,6 +116,33 @@ TEST(DosSearch, ADirectoryThatCanBeReadButNotSearchedListsWhatItsReadingKnows) {
   });
 }
 
+TEST(DosSearch, ASubdirectoryThatCannotBeReadStillHasDotAndDotDot) {
+  testing_support::run_unprivileged([] {
+    for (mode_t mode : {0000, 0333}) {
+      SCOPED_TRACE(mode);
+      DosFixture f;
+      f.tree.file("SUB/LOCKED/inside.txt");
+      // Listed once while it could be read: the old reading is not used afterwards.
+      EXPECT_EQ(f.names("A:\\SUB\\LOCKED\\*.*"), (Names{".", "..", "INSIDE.TXT"}));
+      ASSERT_EQ(chmod(f.tree.path("SUB/LOCKED").c_str(), mode), 0);
+      int error = 0;
+      std::vector<dos_testing::Hit> hits = f.search("A:\\SUB\\LOCKED\\*.*", 0x37, &error);
+      ASSERT_EQ(hits.size(), 2u);
+      EXPECT_EQ(hits[0].name, ".");
+      EXPECT_EQ(hits[1].name, "..");
+      EXPECT_EQ(error, dos::ERROR_NO_MORE_FILES);
+      f.search("A:\\SUB\\LOCKED\\*.*", 0x00, &error);  // no files either
+      EXPECT_EQ(error, dos::ERROR_NO_MORE_FILES);
+      // Entered, it leads back.
+      ASSERT_EQ(dos::change_directory(f.d(), "A:\\SUB\\LOCKED"), dos::OK);
+      ASSERT_EQ(dos::change_directory(f.d(), ".."), dos::OK);
+      std::string cwd;
+      ASSERT_EQ(dos::get_current_directory(f.d(), 1, cwd), dos::OK);
+      EXPECT_EQ(cwd, "SUB");
+    }
+  });
+}
+
 TEST(DosSearch, RootHasNoDotsAndTheLabelOnlyWhenAsked) {
   struct LabelCase {
     const char* option;

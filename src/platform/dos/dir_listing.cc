@@ -1,9 +1,9 @@
 // Reading host directories into DOS names, and keeping the last reading of each directory.
 // A reading is one pass of readdir: the names go into one arena and the entries, sorted by
-// host name, point into it; nothing is asked of the host per entry. It is trusted again only
-// when the directory's identity and modification time are unchanged and that time lies
-// clearly before the reading began, since file-system clocks are coarse and a change in the
-// same tick would otherwise go unseen.
+// host name, point into it; nothing is asked of the host per entry. It is trusted again
+// only when the directory's identity and its modification and change times are unchanged
+// and the change time lies clearly before the reading began, since file-system clocks are
+// coarse and a change in the same tick would otherwise go unseen.
 #include "platform/dos/dir_listing.h"
 
 #include <dirent.h>
@@ -32,9 +32,11 @@ int64_t now_ns() {
   return ns_of(t);
 }
 
+// The change time goes with the modification time, and also moves when the directory's mode
+// does: a directory that can no longer be read is not listed from an old reading.
 bool still_valid(const DirListing& l, const struct stat& st) {
   return l.dev == st.st_dev && l.ino == st.st_ino && ns_of(l.mtime) == ns_of(st.st_mtim) &&
-         ns_of(st.st_mtim) + CLOCK_SLACK_NS < l.read_at_ns;
+         ns_of(l.ctime) == ns_of(st.st_ctim) && ns_of(st.st_ctim) + CLOCK_SLACK_NS < l.read_at_ns;
 }
 
 // What the numbering of one kind of alias goes on from: what its aliases share besides the
@@ -219,6 +221,7 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
   listing->dev = st.st_dev;
   listing->ino = st.st_ino;
   listing->mtime = st.st_mtim;
+  listing->ctime = st.st_ctim;
   listing->read_at_ns = now_ns();
   if (int e = ListingReader::read(host_dir, *listing)) {
     error = e;

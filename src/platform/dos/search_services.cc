@@ -224,6 +224,9 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
   LiveSearch s;
   int error = 0;
   s.listing = dos.listings.get(host_dir, dos.names, error);
+  // A subdirectory the host will not let be read still has its "." and "..": the parent is
+  // known, so a listing of it leads back.
+  if (!s.listing && error == EACCES && !parts.empty()) s.listing = std::make_shared<DirListing>();
   if (!s.listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
   s.host_dir = host_dir;
   s.host_parent = r.has_last ? r.host_parent : host_dir;
