@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dos {
@@ -20,7 +21,7 @@ struct Drive {
   bool mounted = false;
   std::string host_root;  // absolute host directory, "/" or without a trailing '/'; "" = no medium
   bool read_only = false;
-  std::string label;  // volume label, at most 11 bytes, "" = none
+  std::string label;  // volume label, CP932, at most 11 bytes, "" = none
   bool has_quota = false;
   uint64_t quota_left = 0;  // bytes that may still be written when has_quota
   MountKind kind = MountKind::LOCAL;
@@ -45,7 +46,15 @@ struct MountSpec {
   std::string true_prefix;
 };
 
-// Parses KAVMOUNT; false with a one-line error when it is malformed.
+inline constexpr size_t LABEL_BYTES_MAX = 11;  // in CP932
+
+// Parses KAVMOUNT; false with a one-line error (a sentence) when it is malformed.
 bool parse_kavmount(const std::string& text, std::vector<MountSpec>& out, std::string& error);
+
+// A value as KAVMOUNT messages show it: in double quotes, control characters as \xNN, cut
+// with "..." after 48 characters.
+std::string quoted(std::string_view value);
+// "A:" for drive 0.
+std::string drive_name(int drive);
 
 }  // namespace dos
