@@ -53,7 +53,7 @@ TEST(DosNames, HostNamesAndTheirDosNames) {
     uint16_t done = 0;
     dos::read_file(f.d(), h, buffer, sizeof buffer, done);
     dos::close_file(f.d(), h);
-    EXPECT_EQ(std::string(buffer, done), c.host);
+    EXPECT_EQ(std::string(buffer, done), c.host) << "through " << c.dos;
   }
 }
 
