@@ -97,7 +97,7 @@ std::string dos_argument(dos::Dos& dos, const std::string& host_cwd, const std::
   auto reach = [&](const std::string& host) {
     std::error_code ec;
     fs::path real = fs::canonical(fs::path(host_cwd) / host, ec);  // an absolute host wins
-    return ec ? std::string() : dos::dos_path_of(dos, real.string());
+    return ec ? std::string() : dos::dos_path_of(dos, dos::HostPath(real.string())).bytes;
   };
   auto with_separator = [](std::string dir) {
     if (dir.back() != '\\') dir += '\\';

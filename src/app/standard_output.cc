@@ -40,7 +40,7 @@ void write_marked_names(Program& p, QuitChoice choice) {
   for (int i = 0; i <= store.last_index; ++i) {
     if (store.entry_state[i] != ENTRY_MARKED) continue;
     std::string name = entry_plain_name(store.entry_name[i]);
-    std::string host = dos::host_path_of(p.dos, p.loop.list_dir + name);
+    std::string host = dos::host_path_of(p.dos, dos::DosPath(p.loop.list_dir + name)).text;
     std::string line;
     if (host.empty()) {
       // The file has gone from the host since it was listed: its DOS name is all there is.

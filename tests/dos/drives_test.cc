@@ -164,8 +164,8 @@ TEST(DosDrives, DefaultMountingFollowsTheWorkingDirectory) {
   if (f.root.size() + 10 <= 60) {  // the usual short temporary directory
     EXPECT_EQ(dos::get_current_drive(d), 0);
     ASSERT_EQ(dos::get_current_directory(d, 0, cwd), dos::OK);
-    EXPECT_EQ(dos::host_path_of(d, "A:\\" + cwd), f.host("Work Dir"));
-    EXPECT_EQ(dos::host_path_of(d, "A:\\ETC"), "/etc");
+    EXPECT_EQ(dos::host_path_of(d, dos::DosPath("A:\\" + cwd)).text, f.host("Work Dir"));
+    EXPECT_EQ(dos::host_path_of(d, dos::DosPath("A:\\ETC")).text, "/etc");
   }
   // A working directory too deep for a DOS path gets a drive of its own.
   std::string deep = "Work Dir";
@@ -176,8 +176,8 @@ TEST(DosDrives, DefaultMountingFollowsTheWorkingDirectory) {
   EXPECT_EQ(dos::get_current_drive(*f.dos), 1);
   ASSERT_EQ(dos::get_current_directory(*f.dos, 0, cwd), dos::OK);
   EXPECT_EQ(cwd, "");
-  EXPECT_EQ(dos::host_path_of(*f.dos, "B:\\"), f.host(deep));
-  EXPECT_EQ(dos::host_path_of(*f.dos, "A:\\"), "/");
+  EXPECT_EQ(dos::host_path_of(*f.dos, dos::DosPath("B:\\")).text, f.host(deep));
+  EXPECT_EQ(dos::host_path_of(*f.dos, dos::DosPath("A:\\")).text, "/");
 }
 
 TEST(DosDrives, CurrentDirectoriesAndTheirLimits) {
@@ -197,7 +197,7 @@ TEST(DosDrives, CurrentDirectoriesAndTheirLimits) {
   std::string cwd;
   ASSERT_EQ(dos::get_current_directory(d, 1, cwd), dos::OK);
   EXPECT_EQ(cwd, dos63);
-  EXPECT_EQ(dos::host_path_of(d, "FILE.TXT"), f.host(dir63 + "/FILE.TXT"));
+  EXPECT_EQ(dos::host_path_of(d, dos::DosPath("FILE.TXT")).text, f.host(dir63 + "/FILE.TXT"));
   EXPECT_EQ(dos::make_directory(d, "A:\\" + dos63 + "\\SUB"), dos::ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(dos::change_directory(d, ".."), dos::OK);
   ASSERT_EQ(dos::get_current_directory(d, 0, cwd), dos::OK);
@@ -247,10 +247,11 @@ TEST(DosDrives, CanonicalNamesForTheThreeKinds) {
   std::string out;
   ASSERT_EQ(dos::get_true_name(d, "S:\\" + alias, out), dos::OK);
   EXPECT_EQ(out, "A:\\DATA\\" + alias);
-  EXPECT_EQ(dos::host_path_of(d, "S:\\" + alias), f.host("Data/Long Name.txt"));
+  EXPECT_EQ(dos::host_path_of(d, dos::DosPath("S:\\" + alias)).text, f.host("Data/Long Name.txt"));
   EXPECT_EQ(dos::get_true_name(d, "Q:\\X", out), dos::ERROR_INVALID_DRIVE);
   EXPECT_EQ(dos::get_true_name(d, "A:\\BAD|NAME", out), dos::ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(dos::dos_path_of(d, f.host("Data/Long Name.txt")), "A:\\DATA\\" + alias);
+  EXPECT_EQ(dos::dos_path_of(d, dos::HostPath(f.host("Data/Long Name.txt"))).bytes,
+            "A:\\DATA\\" + alias);
 }
 
 TEST(DosDrives, FreeSpaceMatchesTheHostWithinOneCluster) {

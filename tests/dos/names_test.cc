@@ -2,6 +2,8 @@
 // same in every directory, every search and every run; a file made under a listed DOS name
 // gets the listed host name; an alias reaches only the file it was listed for.
 #include <map>
+#include <string>
+#include <type_traits>
 
 #include "dos_fixture.h"
 
@@ -197,7 +199,8 @@ TEST(DosNames, AnEntryMadeUnderAnAliasIsListedUnderIt) {
   dos::close_file(f.d(), h);
   EXPECT_TRUE(f.host_exists("OUT/Long Name"));
   EXPECT_EQ(f.names("A:\\OUT\\*.*", 0), std::vector<std::string>{"LONGNA~2"});
-  EXPECT_EQ(dos::host_path_of(f.d(), "A:\\OUT\\LONGNA~2"), f.host("OUT/Long Name"));
+  EXPECT_EQ(dos::host_path_of(f.d(), dos::DosPath("A:\\OUT\\LONGNA~2")).text,
+            f.host("OUT/Long Name"));
   f.start();
   EXPECT_EQ(f.names("A:\\OUT\\*.*", 0), std::vector<std::string>{"LONGNA~1"});
 }
@@ -240,13 +243,20 @@ TEST(DosNames, AliasesDoNotDependOnTheOrderDirectoriesAreVisitedIn) {
   }
 }
 
+// A path of one side never stands where the other's is meant.
+static_assert(!std::is_convertible_v<dos::HostPath, dos::DosPath>);
+static_assert(!std::is_convertible_v<dos::DosPath, dos::HostPath>);
+static_assert(!std::is_convertible_v<std::string, dos::DosPath>);
+static_assert(!std::is_convertible_v<std::string, dos::HostPath>);
+
 TEST(DosNames, ResolutionIgnoresCaseAndTakesBothSeparators) {
   DosFixture f;
   f.tree.file("Sub/Dir/File.txt", "x");
   for (const char* path :
        {"A:\\SUB\\DIR\\FILE.TXT", "a:/sub/dir/file.txt", "A:\\Sub\\.\\Dir\\..\\Dir\\file.TXT",
         "A:\\SUB\\DIR\\FILE    .TXT", "\\sub\\dir\\file.txt"}) {
-    EXPECT_EQ(dos::host_path_of(f.d(), path), f.host("Sub/Dir/File.txt")) << path;
+    EXPECT_EQ(dos::host_path_of(f.d(), dos::DosPath(path)).text, f.host("Sub/Dir/File.txt"))
+        << path;
   }
 }
 
