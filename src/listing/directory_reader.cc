@@ -60,7 +60,10 @@ int search_directory(Program& p, const std::string& directory, RecordFilter filt
   dos::SearchBlock* previous = dos::get_dta(p.dos);
   dos::set_dta(p.dos, block);
 
-  const int first = dos::find_first(p.dos, search, SEARCH_ALL);
+  // The directory pass asks for directories alone, so that the DOS layer passes over the
+  // files of a big directory without looking each one up on the host.
+  const uint8_t required = filter == is_directory_record ? dos::ATTR_DIRECTORY : 0;
+  const int first = dos::find_first_required(p.dos, search, SEARCH_ALL, required);
   status = first == 0 ? 0 : 1;
   const bool found = status == 0;
   while (status == 0 && records.size() < max_kept) {
