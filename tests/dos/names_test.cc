@@ -1,6 +1,7 @@
 // Host names and the DOS names searches give them, and the properties aliases keep: the
 // same in every directory, every search and every run; a file made under a listed DOS name
 // gets the listed host name; an alias reaches only the file it was listed for.
+#include <cstdio>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -241,6 +242,23 @@ TEST(DosNames, AliasesDoNotDependOnTheOrderDirectoriesAreVisitedIn) {
       }
     }
   }
+}
+
+TEST(DosNames, AnAliasStaysWithItsHostNameWhenTheEntryIsGone) {
+  DosFixture f;
+  f.tree.file("ONE/Long Name A", "a");
+  f.tree.dir("TWO");
+  ASSERT_EQ(f.dos_name_of("ONE", "Long Name A"), "LONGNA~1");
+  ASSERT_EQ(std::remove(f.tree.path("ONE/Long Name A").c_str()), 0);
+  EXPECT_EQ(f.names("A:\\ONE\\*.*", 0), std::vector<std::string>{});
+  // Another host name does not take the alias over, in either directory.
+  f.tree.file("TWO/Long Name B", "b");
+  f.tree.file("ONE/Long Name C", "c");
+  EXPECT_EQ(f.dos_name_of("TWO", "Long Name B"), "LONGNA~2");
+  EXPECT_EQ(f.dos_name_of("ONE", "Long Name C"), "LONGNA~3");
+  // The host name that had it gets it again.
+  f.tree.file("ONE/Long Name A", "back");
+  EXPECT_EQ(f.dos_name_of("ONE", "Long Name A"), "LONGNA~1");
 }
 
 // A path of one side never stands where the other's is meant.

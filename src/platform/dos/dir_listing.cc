@@ -60,7 +60,7 @@ class ListingReader {
   // Reads host_dir into l: names and entry types in host-name order. 0 or the host errno.
   static int read(const std::string& host_dir, DirListing& l);
   // Gives every entry its DOS name and builds the index.
-  static void name(DirListing& l, const PriorNames& prior, NameBindings& names);
+  static void name(DirListing& l, const PriorNames& prior, ListingCache& cache);
 };
 
 int ListingReader::read(const std::string& host_dir, DirListing& l) {
@@ -101,7 +101,7 @@ int ListingReader::read(const std::string& host_dir, DirListing& l) {
   return 0;
 }
 
-void ListingReader::name(DirListing& l, const PriorNames& prior, NameBindings& names) {
+void ListingReader::name(DirListing& l, const PriorNames& prior, ListingCache& cache) {
   std::vector<ListedEntry>& entries = l.entries_;
   const size_t count = entries.size();
   std::vector<bool> named(count, false);
@@ -114,8 +114,9 @@ void ListingReader::name(DirListing& l, const PriorNames& prior, NameBindings& n
   auto give = [&](size_t i, const FcbName& dos_name, bool own) {
     if (l.index_.find(dos_name.data(), key_of) != FcbIndex::NONE) return false;
     if (!own) {
-      std::string_view host = host_of(i);
-      if (names.alias_owner.insert(dos_name, host) != host) return false;
+      std::string_view owner = cache.owner_except(dos_name, prior.reading);
+      if (!owner.empty() && owner != host_of(i)) return false;
+      cache.aliases_given_.add(dos_name);
     }
     entries[i].fcb = dos_name;
     l.index_.insert(static_cast<uint32_t>(i), key_of);
@@ -127,6 +128,8 @@ void ListingReader::name(DirListing& l, const PriorNames& prior, NameBindings& n
     return natural_fcb(host_of(i), natural) && natural == dos_name;
   };
 
+  // Room for every alias this reading may give (each entry at most one), before any is given.
+  cache.make_room_for_aliases(count);
   // What this directory gave before stays: names made in it (the newest first), then the
   // names of its last reading.
   for (auto m = prior.made.rbegin(); m != prior.made.rend(); ++m) {
@@ -150,13 +153,6 @@ void ListingReader::name(DirListing& l, const PriorNames& prior, NameBindings& n
     FcbName natural;
     if (!named[i] && natural_fcb(host_of(i), natural)) give(i, natural, true);
   }
-  size_t unnamed = 0, unnamed_bytes = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (named[i]) continue;
-    ++unnamed;
-    unnamed_bytes += host_of(i).size();
-  }
-  names.alias_owner.reserve(unnamed, unnamed_bytes);
   // New aliases, numbered in host-name order (a case twin that sorts later gets one too).
   // Names whose aliases share everything but the number (the same cut primary, the same tail
   // length, the same extension) share one counter, so that many similar names cost one pass
@@ -202,8 +198,7 @@ FcbName key_of(std::string_view dos_name) {
   return fcb_form(dos_key(dos_name));
 }
 
-std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
-                                                    NameBindings& names, int& error) {
+std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir, int& error) {
   struct stat st {};
   if (stat(host_dir.c_str(), &st) != 0) {
     error = errno;
@@ -228,7 +223,8 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
     return nullptr;
   }
   PriorNames prior{directory.reading.get(), std::move(directory.made)};
-  ListingReader::name(*listing, prior, names);
+  ListingReader::name(*listing, prior, *this);
+  if (prior.reading) keep_gone_aliases(*prior.reading, *listing);
   listing->sequence = ++readings_;
 
   directory.reading = listing;
@@ -256,6 +252,60 @@ void ListingCache::made(const std::string& host_dir, const std::string& host_nam
 
 void ListingCache::all_changed() {
   for (auto& [id, directory] : directories_) directory.stale = true;
+}
+
+namespace {
+
+// True when the entry's DOS name is an alias, not the host name's own.
+bool is_alias(const DirListing& l, const ListedEntry& e) {
+  FcbName natural;
+  return !natural_fcb(l.host_name_of(e), natural) || natural != e.fcb;
+}
+
+}  // namespace
+
+std::string_view ListingCache::owner_except(const FcbName& key, const DirListing* skip) const {
+  if (!aliases_given_.may_hold(key)) return {};
+  for (const auto& [id, directory] : directories_) {
+    const DirListing* l = directory.reading.get();
+    if (!l || l == skip) continue;
+    const ListedEntry* e = l->find(key);
+    if (e && is_alias(*l, *e)) return l->host_name_of(*e);
+  }
+  return gone_owners_.find(key);
+}
+
+std::string ListingCache::alias_owner(const FcbName& key) const {
+  return std::string(owner_except(key, nullptr));
+}
+
+void ListingCache::make_room_for_aliases(size_t more) {
+  if (aliases_given_.has_room(more)) return;
+  // Made anew from the aliases themselves, with room to grow.
+  size_t held = 0;
+  for (const auto& [id, directory] : directories_)
+    if (directory.reading) held += directory.reading->size();
+  aliases_given_.reset(2 * (held + more) + 1024);
+  for (const auto& [id, directory] : directories_) {
+    const DirListing* l = directory.reading.get();
+    if (!l) continue;
+    for (const ListedEntry& e : l->entries())
+      if (is_alias(*l, e)) aliases_given_.add(e.fcb);
+  }
+  gone_owners_.for_each([this](const FcbName& key, std::string_view) { aliases_given_.add(key); });
+}
+
+void ListingCache::keep_gone_aliases(const DirListing& before, const DirListing& after) {
+  const std::vector<ListedEntry>& old = before.entries();
+  const std::vector<ListedEntry>& now = after.entries();
+  for (size_t i = 0, j = 0; i < old.size();) {
+    int order =
+        j < now.size() ? std::strcmp(before.host_name_of(old[i]), after.host_name_of(now[j])) : -1;
+    if (order < 0 && is_alias(before, old[i]))
+      gone_owners_.insert(old[i].fcb, before.host_name_of(old[i]));
+    if (order <= 0) ++i;
+    if (order >= 0) ++j;
+  }
 }
 
 std::string ListingCache::listed_spelling(const FcbName& key) const {

@@ -17,8 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dos_name_map.h"
+#include "platform/dos/fcb_filter.h"
 #include "platform/dos/fcb_index.h"
-#include "platform/dos/name_bindings.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
@@ -71,12 +72,15 @@ struct PriorNames {
   std::vector<MadeName> made;
 };
 
-// The readings of every directory met in the run, by the directory's identity.
+// The readings of every directory met in the run, by the directory's identity, and with
+// them which host name each alias was given to: an alias never names two host names in one
+// run. The aliases of the readings answer that, and those of entries gone from their
+// directory are kept apart; a filter over every alias given spares looking through the
+// readings for a name no reading holds.
 class ListingCache {
  public:
   // The listing of host_dir; nullptr with error set to the host errno when it cannot be read.
-  std::shared_ptr<const DirListing> get(const std::string& host_dir, NameBindings& names,
-                                        int& error);
+  std::shared_ptr<const DirListing> get(const std::string& host_dir, int& error);
   // The directory changed through DOS (or may have): it is read again before its next use.
   void changed(const std::string& host_dir);
   // An entry was made in host_dir under a DOS name; the next reading gives it that name.
@@ -86,8 +90,18 @@ class ListingCache {
   // The host name most recently listed under key with its own name spelled otherwise
   // (Makefile for MAKEFILE), "" when none.
   std::string listed_spelling(const FcbName& key) const;
+  // The host name this run gave the alias key to, "" when none.
+  std::string alias_owner(const FcbName& key) const;
 
  private:
+  friend class ListingReader;
+  // The owner of an alias in any reading but skip, or among the aliases of entries gone.
+  std::string_view owner_except(const FcbName& key, const DirListing* skip) const;
+  // Makes the filter take more aliases without being made anew midway.
+  void make_room_for_aliases(size_t more);
+  // Keeps the aliases of entries of before that after no longer holds.
+  void keep_gone_aliases(const DirListing& before, const DirListing& after);
+
   struct Directory {
     std::shared_ptr<const DirListing> reading;
     std::vector<MadeName> made;
@@ -95,6 +109,8 @@ class ListingCache {
   };
   std::map<std::pair<dev_t, ino_t>, Directory> directories_;
   uint64_t readings_ = 0;
+  FcbFilter aliases_given_;
+  DosNameMap gone_owners_;  // alias -> host name, for entries no longer in their directory
 };
 
 }  // namespace dos

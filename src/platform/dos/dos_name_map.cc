@@ -36,13 +36,6 @@ std::string_view DosNameMap::insert(const FcbName& key, std::string_view host_na
   return host_name_at(kept);
 }
 
-void DosNameMap::reserve(size_t more, size_t name_bytes) {
-  records_.reserve(records_.size() + more * (sizeof(FcbName) + 1) + name_bytes);
-  index_.reserve(index_.size() + more, [this](uint32_t v) {
-    return reinterpret_cast<const uint8_t*>(records_.data()) + v;
-  });
-}
-
 void DosNameMap::assign(const FcbName& key, std::string_view host_name) {
   std::string_view there = find(key);
   if (there == host_name) return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,17 @@ class DosNameMap {
   std::string_view insert(const FcbName& key, std::string_view host_name);
   // Stores host_name under key, in place of what was there.
   void assign(const FcbName& key, std::string_view host_name);
-  // Makes room for more records holding name_bytes of host names in all, so that a big
-  // directory's aliases go in without the arena and the index growing step by step.
-  void reserve(size_t more, size_t name_bytes);
+  // Calls f(key, host name) for every record, replaced ones too.
+  template <typename F>
+  void for_each(F f) const {
+    for (size_t at = 0; at < records_.size();) {
+      FcbName key;
+      std::memcpy(key.data(), records_.data() + at, key.size());
+      std::string_view host = host_name_at(static_cast<uint32_t>(at));
+      f(key, host);
+      at += key.size() + host.size() + 1;
+    }
+  }
 
  private:
   uint32_t append(const FcbName& key, std::string_view host_name);

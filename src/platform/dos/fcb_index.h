@@ -13,6 +13,17 @@
 
 namespace dos {
 
+// A well-mixed 64-bit hash of the 11 bytes of a DOS name.
+inline uint64_t fcb_hash(const uint8_t* key) {
+  uint64_t a = 0, b = 0;
+  std::memcpy(&a, key, 8);
+  std::memcpy(&b, key + 8, 3);
+  uint64_t h = (a ^ (b << 40) ^ (b >> 24)) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 32);
+}
+
 class FcbIndex {
  public:
   static constexpr uint32_t NONE = UINT32_MAX;
@@ -67,18 +78,9 @@ class FcbIndex {
   }
 
  private:
-  static uint64_t hash(const uint8_t* key) {
-    uint64_t a = 0, b = 0;
-    std::memcpy(&a, key, 8);
-    std::memcpy(&b, key + 8, 3);
-    uint64_t h = (a ^ (b << 40) ^ (b >> 24)) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    return h ^ (h >> 32);
-  }
   // A slot from the hash without a division: the high half of hash times the slot count.
   size_t home(const uint8_t* key) const {
-    return static_cast<size_t>(((hash(key) >> 32) * slots_.size()) >> 32);
+    return static_cast<size_t>(((fcb_hash(key) >> 32) * slots_.size()) >> 32);
   }
   size_t next(size_t at) const { return at + 1 == slots_.size() ? 0 : at + 1; }
 

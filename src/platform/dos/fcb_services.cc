@@ -117,7 +117,7 @@ uint8_t fcb_rename(Dos& dos, ExtendedFcb& fcb) {
   std::string host_dir = cwd.has_last ? cwd.host_path() : cwd.host_parent;
   if (host_dir.empty()) return 0xFF;
   int error = 0;
-  auto snapshot = dos.listings.get(host_dir, dos.names, error);
+  auto snapshot = dos.listings.get(host_dir, error);
   if (!snapshot) return 0xFF;
   FcbName old_pattern, new_template;
   std::memcpy(old_pattern.data(), fcb.name(), 11);
@@ -143,7 +143,7 @@ uint8_t fcb_rename(Dos& dos, ExtendedFcb& fcb) {
     target.has_last = true;
     if (made[0] == ' ' || parse_component(new_name, false, target.last) != ComponentError::NONE)
       return 0xFF;
-    auto now = dos.listings.get(host_dir, dos.names, error);
+    auto now = dos.listings.get(host_dir, error);
     if (!now || now->find(key_of(new_name))) return 0xFF;
     std::string host_name;
     if (host_name_for_new(dos, target, host_name) != OK) return 0xFF;

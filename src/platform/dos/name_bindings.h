@@ -1,7 +1,6 @@
-// The run-wide memory of DOS names: which host name each alias was given to (an alias never
-// names two host names in one run), and the host name a path last reached under each DOS
-// name, so that a file made under a listed DOS name (as a copy or a move makes it) gets the
-// host name of its source.
+// The run-wide memory of DOS names beside the directory readings: the host name a path last
+// reached under each DOS name, so that a file made under a listed DOS name (as a copy or a
+// move makes it) gets the host name of its source.
 #pragma once
 
 #include "platform/dos/dos_name_map.h"
@@ -9,7 +8,6 @@
 namespace dos {
 
 struct NameBindings {
-  DosNameMap alias_owner;   // alias -> the host name it was given to
   DosNameMap last_reached;  // DOS name -> the host name a path last reached under it
 };
 

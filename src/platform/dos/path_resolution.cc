@@ -138,7 +138,7 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
 
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     int error = 0;
-    auto listing = dos.listings.get(out.host_parent, dos.names, error);
+    auto listing = dos.listings.get(out.host_parent, error);
     if (!listing)
       return error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                  : dos_error_of(error, ERROR_PATH_NOT_FOUND);
@@ -154,7 +154,7 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
   out.last_dos = sjis_upper(names.back());
   if (out.last.wildcard) return OK;
   int error = 0;
-  auto listing = dos.listings.get(out.host_parent, dos.names, error);
+  auto listing = dos.listings.get(out.host_parent, error);
   if (!listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
   FcbName key = key_of(names.back());
   if (const ListedEntry* entry = listing->find(key)) {
@@ -207,7 +207,7 @@ int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name
   FcbName key = key_of(name);
   // The host name this DOS name stood for in the run: what a path last reached under it,
   // else the alias's host name, else a name listed in another spelling.
-  std::string owner(dos.names.alias_owner.find(key));
+  std::string owner = dos.listings.alias_owner(key);
   std::string bound(dos.names.last_reached.find(key));
   if (bound.empty()) bound = owner;
   if (bound.empty()) bound = dos.listings.listed_spelling(key);
@@ -256,7 +256,7 @@ bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
     if (name.empty()) continue;
     if (name == "." || name == "..") return false;
     int error = 0;
-    auto listing = dos.listings.get(host_dir, dos.names, error);
+    auto listing = dos.listings.get(host_dir, error);
     if (!listing) return false;
     const ListedEntry* entry = listing->find_host(name);
     if (!entry) return false;

@@ -223,7 +223,7 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
 
   LiveSearch s;
   int error = 0;
-  s.listing = dos.listings.get(host_dir, dos.names, error);
+  s.listing = dos.listings.get(host_dir, error);
   // A subdirectory the host will not let be read still has its "." and "..": the parent is
   // known, so a listing of it leads back.
   if (!s.listing && error == EACCES && !parts.empty()) s.listing = std::make_shared<DirListing>();
