@@ -23,7 +23,7 @@ std::string reach(DosMachine& m, const std::string& host, bool& failed, std::str
   std::error_code ec;
   const fs::path real = fs::canonical(fs::path(m.options.host_cwd) / host, ec);  // absolute wins
   if (ec) return "";
-  std::string dos_path = dos::dos_path_of(*m.dos, real.string());
+  std::string dos_path = dos::dos_path_of(*m.dos, dos::HostPath(real.string())).bytes;
   if (!dos_path.empty()) return dos_path;
   const bool directory = fs::is_directory(real, ec);
   const fs::path dir = directory ? real : real.parent_path();
@@ -33,7 +33,7 @@ std::string reach(DosMachine& m, const std::string& host, bool& failed, std::str
     return "";
   }
   if (directory) return root;
-  const std::string file = dos::dos_path_of(*m.dos, real.string());
+  const std::string file = dos::dos_path_of(*m.dos, dos::HostPath(real.string())).bytes;
   if (file.empty()) failed = true;  // a name too long even in a root: nothing reaches it
   return file;
 }

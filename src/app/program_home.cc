@@ -66,7 +66,7 @@ std::optional<std::string> find_program_home(const HomeEnvironment& env, std::st
 }
 
 std::string dos_directory_of(dos::Dos& dos, const std::string& host_dir, size_t max_length) {
-  std::string dos_path = dos::dos_path_of(dos, host_dir);
+  std::string dos_path = dos::dos_path_of(dos, dos::HostPath(host_dir)).bytes;
   if (dos_path.empty()) return "";
   if (dos_path.back() != '\\') dos_path += '\\';
   return dos_path.size() <= max_length ? dos_path : "";

@@ -32,7 +32,7 @@ int write_marked_names(Program& p, QuitChoice choice) {
   const EntryStore& store = p.store;
   for (int i : store.marked()) {
     std::string name = entry_plain_name(store.name(i));
-    std::string host = dos::host_path_of(p.dos, p.loop.list_dir + name);
+    std::string host = dos::host_path_of(p.dos, dos::DosPath(p.loop.list_dir + name)).text;
     std::string line;
     if (host.empty()) {
       // The file has gone from the host since it was listed: its DOS name is all there is.

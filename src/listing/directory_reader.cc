@@ -62,7 +62,10 @@ SearchResult search_directory(Program& p, const std::string& directory, RecordFi
   uint8_t& status = memory.as<uint8_t>()[dos::SEARCH_BLOCK_SIZE];
   const SearchAreaScope area(p.dos, block);
 
-  const int first = dos::find_first(p.dos, search, SEARCH_ALL);
+  // The directory pass asks for directories alone, so that the DOS layer passes over the
+  // files of a big directory without looking each one up on the host.
+  const uint8_t required = filter == is_directory_record ? dos::ATTR_DIRECTORY : 0;
+  const int first = dos::find_first_required(p.dos, search, SEARCH_ALL, required);
   status = first == 0 ? 0 : 1;
   const bool found = status == 0;
   while (status == 0 && records.size() < max_kept) {
@@ -148,6 +151,9 @@ DirectoryReading read_directory(Program& p, const std::string& dir, std::string&
   const bool searched = list_directory(p, dir, is_directory_record, nullptr, "*.*", records) !=
                         SearchResult::NOT_FOUND;
 
+  // Below the root a local directory's search always gives "." and "..": a search that gives
+  // nothing at all there means the directory is gone or cannot be read.
+  bool way_up_only = false;
   if (dir.size() > 3) {
     auto parent = std::find_if(records.begin(), records.end(), [](const FindRecord& r) {
       return std::strcmp(dos::record_name(r.data()), "..") == 0;
@@ -160,6 +166,7 @@ DirectoryReading read_directory(Program& p, const std::string& dir, std::string&
       FindRecord synthetic{};
       synthetic[0] = dos::ATTR_DIRECTORY;
       filler.add(ENTRY_DIR, synthetic, "..");
+      way_up_only = !remote;
     }
   }
   for (const FindRecord& r : records) {
@@ -178,7 +185,7 @@ DirectoryReading read_directory(Program& p, const std::string& dir, std::string&
       }
     }
   }
-  return {store.last_index(), !store.empty() && (searched || remote)};
+  return {store.last_index(), !store.empty() && !(way_up_only && store.count() == 1)};
 }
 
 void release_entries(Program& p) {

@@ -41,8 +41,10 @@ TEST(PathArgument, HostPathsBecomeTheDosPathsThatReachThem) {
     std::string error;
     EXPECT_EQ(kavri::dos_argument(m, c.word, error), c.dos) << error;
     if (!c.mounted_host.empty()) {
-      EXPECT_EQ(dos::host_path_of(*f.dos, "Z:\\INNER.TXT"), f.tree.path(deep + "/inner.txt"));
-      EXPECT_EQ(dos::host_path_of(*f.dos, "A:\\SUB"), f.tree.path("sub")) << "A: stays as it was";
+      EXPECT_EQ(dos::host_path_of(*f.dos, dos::DosPath("Z:\\INNER.TXT")).text,
+                f.tree.path(deep + "/inner.txt"));
+      EXPECT_EQ(dos::host_path_of(*f.dos, dos::DosPath("A:\\SUB")).text, f.tree.path("sub"))
+          << "A: stays as it was";
     } else {
       std::string root;
       EXPECT_EQ(dos::get_current_directory(*f.dos, 26, root), dos::ERROR_INVALID_DRIVE)

@@ -74,11 +74,11 @@ TEST(ProgramHome, DosPathOfTheConfigurationDirectory) {
   ASSERT_EQ(config.substr(0, 13), "A:\\HOME\\USER\\");
   EXPECT_EQ(config.substr(config.size() - 7), "\\KAVRI\\");
   // The alias reaches the same host directory.
-  EXPECT_EQ(dos::host_path_of(dos, config.substr(0, config.size() - 1)),
+  EXPECT_EQ(dos::host_path_of(dos, dos::DosPath(config.substr(0, config.size() - 1))).text,
             f.tree.path("home/user/.config/kavri"));
   const std::string long_name =
       kavri::dos_directory_of(dos, f.tree.path("very long directory name/kavri"), 67);
-  EXPECT_EQ(dos::host_path_of(dos, long_name.substr(0, long_name.size() - 1)),
+  EXPECT_EQ(dos::host_path_of(dos, dos::DosPath(long_name.substr(0, long_name.size() - 1))).text,
             f.tree.path("very long directory name/kavri"));
 
   EXPECT_EQ(kavri::dos_directory_of(dos, f.tree.path("deep"), 67), "D:\\");

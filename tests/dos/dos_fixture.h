@@ -77,10 +77,12 @@ class DosFixture {
   // The DOS name a search of DOS directory dir gives the entry with the host name ("": none).
   std::string dos_name_of(const std::string& dir, const std::string& host_name) {
     std::string prefix = "A:\\" + dir + (dir.empty() ? "" : "\\");
-    std::string host_dir = dos::host_path_of(d(), prefix.empty() ? "A:\\" : prefix + ".");
+    std::string host_dir =
+        dos::host_path_of(d(), dos::DosPath(prefix.empty() ? "A:\\" : prefix + ".")).text;
     if (dir.empty()) host_dir = root;
     for (const Hit& h : search(prefix + "*.*", 0x37)) {
-      if (dos::host_path_of(d(), prefix + h.name) == host_dir + "/" + host_name) return h.name;
+      if (dos::host_path_of(d(), dos::DosPath(prefix + h.name)).text == host_dir + "/" + host_name)
+        return h.name;
     }
     return "";
   }

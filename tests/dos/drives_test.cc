@@ -2,6 +2,8 @@
 // removing directories, canonical names of the three drive kinds, and free space.
 #include <sys/statvfs.h>
 
+#include <optional>
+
 #include "dos_fixture.h"
 #include "platform/dos/drive_table.h"
 
@@ -16,18 +18,40 @@ TEST(DosDrives, MountTableSyntax) {
     const char* dir;
     bool ro;
     const char* label;
-    int64_t quota;  // -1: none
-    dos::DriveKind kind;
+    std::optional<uint64_t> quota;
+    dos::MountKind kind;
     const char* prefix;
   } good[] = {
-      {"A=/", 0, "/", false, "", -1, dos::DriveKind::LOCAL, ""},
-      {"b=/media/usb,ro", 1, "/media/usb", true, "", -1, dos::DriveKind::LOCAL, ""},
-      {"C=/srv/pc98,label=pc98disk", 2, "/srv/pc98", false, "PC98DISK", -1, dos::DriveKind::LOCAL,
+      {"A=/", 0, "/", false, "", {}, dos::MountKind::LOCAL, ""},
+      {"b=/media/usb,ro", 1, "/media/usb", true, "", {}, dos::MountKind::LOCAL, ""},
+      {"C=/srv/pc98,label=pc98disk",
+       2,
+       "/srv/pc98",
+       false,
+       "PC98DISK",
+       {},
+       dos::MountKind::LOCAL,
        ""},
-      {"D=", 3, "", false, "", -1, dos::DriveKind::LOCAL, ""},
-      {"E=/x,quota=4096", 4, "/x", false, "", 4096, dos::DriveKind::LOCAL, ""},
-      {"F=/x,subst=c:/dir/", 5, "/x", false, "", -1, dos::DriveKind::SUBST, "C:\\DIR"},
-      {"G=/x,net=\\\\server\\share", 6, "/x", false, "", -1, dos::DriveKind::NETWORK,
+      {"D=", 3, "", false, "", {}, dos::MountKind::LOCAL, ""},
+      {"E=/x,quota=4096", 4, "/x", false, "", 4096, dos::MountKind::LOCAL, ""},
+      {"E=/x,quota=18446744073709551615", 4, "/x", false, "", UINT64_MAX, dos::MountKind::LOCAL,
+       ""},
+      {"H=/x,label=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\xA9\xE3\x83\x99",
+       7,
+       "/x",
+       false,
+       "\x93\xFA\x96\x7B\x8C\xEA\x83\x89\x83\x78",
+       {},
+       dos::MountKind::LOCAL,
+       ""},  // 10 bytes
+      {"F=/x,subst=c:/dir/", 5, "/x", false, "", {}, dos::MountKind::SUBST, "C:\\DIR"},
+      {"G=/x,net=\\\\server\\share",
+       6,
+       "/x",
+       false,
+       "",
+       {},
+       dos::MountKind::NETWORK,
        "\\\\SERVER\\SHARE"},
   };
   for (const Good& g : good) {
@@ -40,7 +64,7 @@ TEST(DosDrives, MountTableSyntax) {
     EXPECT_EQ(s.dir, g.dir) << g.text;
     EXPECT_EQ(s.read_only, g.ro) << g.text;
     EXPECT_EQ(s.label, g.label) << g.text;
-    EXPECT_EQ(s.quota ? int64_t(*s.quota) : -1, g.quota) << g.text;
+    EXPECT_EQ(s.quota, g.quota) << g.text;
     EXPECT_EQ(s.kind, g.kind) << g.text;
     EXPECT_EQ(s.true_prefix, g.prefix) << g.text;
   }
@@ -48,22 +72,86 @@ TEST(DosDrives, MountTableSyntax) {
   std::string error;
   ASSERT_TRUE(dos::parse_kavmount("A=/;B=/media/usb,ro;C=/srv/pc98,label=PC98DISK;", specs, error));
   EXPECT_EQ(specs.size(), 3u);
+}
 
-  for (const char* bad : {"A", "=/x", "1=/x", "A=relative", "A=/x;a=/y", "A=/x,rw", "A=/x,label=",
-                          "A=/x,label=TWELVECHARSX", "A=/x,label=A*B", "A=/x,quota=1k",
-                          "A=/x,quota=", "A=/x,subst=DIR", "A=/x,subst=A:\\DIR", "A=/x,net=server",
-                          "A=/x,net=\\\\server", "A=/x,subst=C:\\,net=\\\\S\\T", ";"}) {
+TEST(DosDrives, MountTablesRefusedAtStartAndWhy) {
+  DosFixture f;  // @ stands for its tree, which holds DATA
+  f.tree.dir("Data");
+  const std::string x60(60, 'x');
+  const std::string sun20 = [] {
+    std::string t;
+    for (int i = 0; i < 20; ++i) t += "\xE6\x97\xA5";  // 日
+    return t;
+  }();
+  struct Row {
+    std::string kavmount;
+    std::string message;  // "" = accepted
+  } rows[] = {
+      {"A=@;S=,subst=A:\\DATA", ""},
+      {"A=@;B=,subst=C:\\DATA;C=,subst=A:\\", ""},  // a chain, in any order
+      {"A=@,label=ABCDEFGHIJK", ""},
+      // A substituted drive stands for a directory of a mounted drive, with or without a
+      // directory of its own.
+      {"E=,subst=Q:\\X", "KAVMOUNT: E: stands for \"Q:\\X\", but drive Q: is not mounted."},
+      {"A=/,subst=Q:\\X", "KAVMOUNT: A: stands for \"Q:\\X\", but drive Q: is not mounted."},
+      {"A=;E=,subst=A:\\", "KAVMOUNT: E: stands for \"A:\\\", but drive A: has no medium."},
+      {"A=@;S=,subst=A:\\NOPE", "KAVMOUNT: S: stands for \"A:\\NOPE\", which is not a directory."},
+      {"A=@;T=@,subst=A:\\NOPE", "KAVMOUNT: T: stands for \"A:\\NOPE\", which is not a directory."},
+      {"B=,subst=C:\\;C=,subst=B:\\",
+       "KAVMOUNT: the substituted drives B: -> C: -> B: form a cycle."},
+      {"A=/;B=,subst=C:\\;C=,subst=D:\\;D=,subst=C:\\X",
+       "KAVMOUNT: the substituted drives C: -> D: -> C: form a cycle."},
+      {"A=/,subst=A:\\DIR", "KAVMOUNT: A: cannot stand for itself (\"A:\\DIR\")."},
+      // Labels in the bytes they take on the disk.
+      {"A=/,label=TWELVECHARSX",
+       "KAVMOUNT: the label \"TWELVECHARSX\" of A: has 12 bytes; a label has at most 11."},
+      {"A=/,label=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\xA9\xE3\x83\x99\xE3\x83\xAB",
+       "KAVMOUNT: the label "
+       "\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\xA9\xE3\x83\x99\xE3\x83\xAB\" of "
+       "A: has 12 bytes; a label has at most 11."},
+      {"A=/,label=", "KAVMOUNT: the label \"\" of A: is empty; a label has 1 to 11 bytes."},
+      {"A=/,label=A*B",
+       "KAVMOUNT: the label \"A*B\" of A: holds \"*\", which a label cannot hold."},
+      {"A=/,label= X",
+       "KAVMOUNT: the label \" X\" of A: begins with a blank, which a label cannot."},
+      {"A=/,label=\xC2\xA5",
+       "KAVMOUNT: the label \"\xC2\xA5\" of A: has a character that Shift-JIS cannot hold."},
+      {"A=/,quota=18446744073709551616",
+       "KAVMOUNT: the quota \"18446744073709551616\" of A: is not a number of bytes from 0 to "
+       "18446744073709551615."},
+      {"A=/,quota=1k",
+       "KAVMOUNT: the quota \"1k\" of A: is not a number of bytes from 0 to 18446744073709551615."},
+      // Values quoted, controls escaped, long ones cut between characters.
+      {"A=/no/such\x01"
+       "dir\x7f",
+       "KAVMOUNT: the directory \"/no/such\\x01dir\\x7F\" of A: is not a directory."},
+      {"A=/" + x60,
+       "KAVMOUNT: the directory \"/" + x60.substr(0, 47) + "...\" of A: is not a directory."},
+      {"A=/" + sun20,
+       "KAVMOUNT: the directory \"/" + sun20.substr(0, 48) + "...\" of A: is not a directory."},
+      {"A=relative", "KAVMOUNT: the directory \"relative\" of A: is not an absolute path."},
+      {"A", "KAVMOUNT: \"A\" does not begin with a drive letter and \"=\"."},
+      {"1=/x", "KAVMOUNT: \"1=/x\" does not begin with a drive letter and \"=\"."},
+      {"A=/;a=/", "KAVMOUNT: drive A: is mounted twice."},
+      {"A=/,rw", "KAVMOUNT: A: has an unknown option \"rw\"."},
+      {"A=/,subst=DIR", "KAVMOUNT: subst= of A: takes a path such as C:\\DIR, not \"DIR\"."},
+      {"A=/,net=\\\\server", "KAVMOUNT: net= of A: takes \\\\SERVER\\SHARE, not \"\\\\server\"."},
+      {"A=/,subst=C:\\,net=\\\\S\\T",
+       "KAVMOUNT: A: is given both subst= and net=; a drive is one or the other."},
+      {";", "KAVMOUNT: no drive is mounted."},
+  };
+  for (const Row& row : rows) {
+    std::string kavmount = row.kavmount;
+    for (size_t at; (at = kavmount.find('@')) != std::string::npos;)
+      kavmount.replace(at, 1, f.root);
+    pc98::Machine machine;
+    dos::DosOptions options;
+    options.kavmount = kavmount;
     std::string message;
-    EXPECT_FALSE(dos::parse_kavmount(bad, specs, message)) << bad;
-    EXPECT_EQ(message.find('\n'), std::string::npos) << bad;
-    EXPECT_EQ(message.rfind("KAVMOUNT: ", 0), 0u) << bad << ": " << message;
+    std::unique_ptr<dos::Dos> d = dos::make_dos(machine, options, message);
+    EXPECT_EQ(d == nullptr, !row.message.empty()) << "row " << row.kavmount;
+    EXPECT_EQ(message, row.message) << "row " << row.kavmount;
   }
-  pc98::Machine machine;
-  dos::DosOptions options;
-  options.kavmount = "A=/no/such/directory/here";
-  std::string message;
-  EXPECT_EQ(dos::make_dos(machine, options, message), nullptr);
-  EXPECT_NE(message.find("/no/such/directory/here"), std::string::npos);
 }
 
 TEST(DosDrives, DefaultMountingFollowsTheWorkingDirectory) {
@@ -76,8 +164,8 @@ TEST(DosDrives, DefaultMountingFollowsTheWorkingDirectory) {
   if (f.root.size() + 10 <= 60) {  // the usual short temporary directory
     EXPECT_EQ(dos::get_current_drive(d), 0);
     ASSERT_EQ(dos::get_current_directory(d, 0, cwd), dos::OK);
-    EXPECT_EQ(dos::host_path_of(d, "A:\\" + cwd), f.host("Work Dir"));
-    EXPECT_EQ(dos::host_path_of(d, "A:\\ETC"), "/etc");
+    EXPECT_EQ(dos::host_path_of(d, dos::DosPath("A:\\" + cwd)).text, f.host("Work Dir"));
+    EXPECT_EQ(dos::host_path_of(d, dos::DosPath("A:\\ETC")).text, "/etc");
   }
   // A working directory too deep for a DOS path gets a drive of its own.
   std::string deep = "Work Dir";
@@ -88,8 +176,8 @@ TEST(DosDrives, DefaultMountingFollowsTheWorkingDirectory) {
   EXPECT_EQ(dos::get_current_drive(*f.dos), 1);
   ASSERT_EQ(dos::get_current_directory(*f.dos, 0, cwd), dos::OK);
   EXPECT_EQ(cwd, "");
-  EXPECT_EQ(dos::host_path_of(*f.dos, "B:\\"), f.host(deep));
-  EXPECT_EQ(dos::host_path_of(*f.dos, "A:\\"), "/");
+  EXPECT_EQ(dos::host_path_of(*f.dos, dos::DosPath("B:\\")).text, f.host(deep));
+  EXPECT_EQ(dos::host_path_of(*f.dos, dos::DosPath("A:\\")).text, "/");
 }
 
 TEST(DosDrives, CurrentDirectoriesAndTheirLimits) {
@@ -109,7 +197,7 @@ TEST(DosDrives, CurrentDirectoriesAndTheirLimits) {
   std::string cwd;
   ASSERT_EQ(dos::get_current_directory(d, 1, cwd), dos::OK);
   EXPECT_EQ(cwd, dos76);
-  EXPECT_EQ(dos::host_path_of(d, "FILE.TXT"), f.host(dir76 + "/FILE.TXT"));
+  EXPECT_EQ(dos::host_path_of(d, dos::DosPath("FILE.TXT")).text, f.host(dir76 + "/FILE.TXT"));
   EXPECT_EQ(dos::make_directory(d, "A:\\" + dos76 + "\\SUB"), dos::ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(dos::change_directory(d, ".."), dos::OK);
   ASSERT_EQ(dos::get_current_directory(d, 0, cwd), dos::OK);
@@ -159,10 +247,11 @@ TEST(DosDrives, CanonicalNamesForTheThreeKinds) {
   std::string out;
   ASSERT_EQ(dos::get_true_name(d, "S:\\" + alias, out), dos::OK);
   EXPECT_EQ(out, "A:\\DATA\\" + alias);
-  EXPECT_EQ(dos::host_path_of(d, "S:\\" + alias), f.host("Data/Long Name.txt"));
+  EXPECT_EQ(dos::host_path_of(d, dos::DosPath("S:\\" + alias)).text, f.host("Data/Long Name.txt"));
   EXPECT_EQ(dos::get_true_name(d, "Q:\\X", out), dos::ERROR_INVALID_DRIVE);
   EXPECT_EQ(dos::get_true_name(d, "A:\\BAD|NAME", out), dos::ERROR_PATH_NOT_FOUND);
-  EXPECT_EQ(dos::dos_path_of(d, f.host("Data/Long Name.txt")), "A:\\DATA\\" + alias);
+  EXPECT_EQ(dos::dos_path_of(d, dos::HostPath(f.host("Data/Long Name.txt"))).bytes,
+            "A:\\DATA\\" + alias);
 }
 
 TEST(DosDrives, FreeSpaceMatchesTheHostWithinOneCluster) {

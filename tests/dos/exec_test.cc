@@ -62,7 +62,7 @@ TEST(DosExec, TheCommandInterpreterIsTheHostShell) {
     int status = -1;
     ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C " + c.line, status), dos::OK) << c.line;
     EXPECT_EQ(f.runner.argv, (std::vector<std::string>{"/bin/bash", "-c", c.expected})) << c.line;
-    EXPECT_EQ(f.runner.cwd, f.host("Docs"));
+    EXPECT_EQ(f.runner.cwd, f.host("Docs")) << c.line;
   }
   // With no command: the shell alone; COMSPEC is the interpreter's name; /bin/sh without SHELL.
   int status = 0;

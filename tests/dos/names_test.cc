@@ -1,10 +1,10 @@
 // Host names and the DOS names searches give them, and the properties aliases keep: the
 // same in every directory, every search and every run; a file made under a listed DOS name
 // gets the listed host name; an alias reaches only the file it was listed for.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <set>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <type_traits>
 
 #include "dos_fixture.h"
 
@@ -56,7 +56,7 @@ TEST(DosNames, HostNamesAndTheirDosNames) {
     uint16_t done = 0;
     dos::read_file(f.d(), h, buffer, sizeof buffer, done);
     dos::close_file(f.d(), h);
-    EXPECT_EQ(std::string(buffer, done), c.host);
+    EXPECT_EQ(std::string(buffer, done), c.host) << "through " << c.dos;
   }
 }
 
@@ -149,34 +149,178 @@ TEST(DosNames, AnAliasReachesOnlyTheListedFile) {
   EXPECT_EQ(f.read_host("D3/very long nice.tar.gz"), "other");
 }
 
+TEST(DosNames, ANameOnceShownKeepsItsEntryWhenANewcomerClaimsIt) {
+  DosFixture f;
+  f.tree.file("D/Long File Name.txt", "long");
+  f.tree.file("D/readme", "lower");
+  ASSERT_EQ(f.dos_name_of("D", "Long File Name.txt"), "LONGFI~1.TXT");
+  ASSERT_EQ(f.dos_name_of("D", "readme"), "README");
+  // Newcomers that a fresh reading would give these names: a host file named like the alias,
+  // and an upper-case twin, which sorts first.
+  f.tree.file("D/LONGFI~1.TXT", "newcomer");
+  f.tree.file("D/README", "upper");
+  // Many other directories read meanwhile do not make the directory forget.
+  for (int i = 0; i < 40; ++i) {
+    f.tree.file("OTHER" + std::to_string(i) + "/FILE.TXT");
+    f.names("A:\\OTHER" + std::to_string(i) + "\\*.*");
+  }
+  struct Reach {
+    const char* dos;
+    const char* content;
+  };
+  auto reads = [&f](const Reach& r) {
+    uint16_t h = 0;
+    if (dos::open_file(f.d(), std::string("A:\\D\\") + r.dos, dos::OPEN_READ, h) != dos::OK)
+      return std::string("(not found)");
+    char buffer[16] = {};
+    uint16_t done = 0;
+    dos::read_file(f.d(), h, buffer, sizeof buffer, done);
+    dos::close_file(f.d(), h);
+    return std::string(buffer, done);
+  };
+  for (const Reach& r : {Reach{"LONGFI~1.TXT", "long"}, Reach{"README", "lower"},
+                         Reach{"LONGFI~2.TXT", "newcomer"}, Reach{"README~1", "upper"}})
+    EXPECT_EQ(reads(r), r.content) << "this run: " << r.dos;
+  // A new run over the same tree names it afresh.
+  f.start();
+  for (const Reach& r : {Reach{"LONGFI~1.TXT", "newcomer"}, Reach{"README", "upper"},
+                         Reach{"LONGFI~2.TXT", "long"}, Reach{"README~1", "lower"}})
+    EXPECT_EQ(reads(r), r.content) << "next run: " << r.dos;
+}
+
+TEST(DosNames, AnEntryMadeUnderAnAliasIsListedUnderIt) {
+  DosFixture f;
+  f.tree.file("SRC/LONGNA~1", "real");  // pushes the long name to ~2 here only
+  f.tree.file("SRC/Long Name", "data");
+  f.tree.dir("OUT");
+  ASSERT_EQ(f.dos_name_of("SRC", "Long Name"), "LONGNA~2");
+  // As a copy makes it; OUT alone would number the name ~1.
+  uint16_t h = 0;
+  ASSERT_EQ(dos::create_file(f.d(), "A:\\OUT\\LONGNA~2", 0, h), dos::OK);
+  dos::close_file(f.d(), h);
+  EXPECT_TRUE(f.host_exists("OUT/Long Name"));
+  EXPECT_EQ(f.names("A:\\OUT\\*.*", 0), std::vector<std::string>{"LONGNA~2"});
+  EXPECT_EQ(dos::host_path_of(f.d(), dos::DosPath("A:\\OUT\\LONGNA~2")).text,
+            f.host("OUT/Long Name"));
+  f.start();
+  EXPECT_EQ(f.names("A:\\OUT\\*.*", 0), std::vector<std::string>{"LONGNA~1"});
+}
+
+TEST(DosNames, AliasesDoNotDependOnTheOrderDirectoriesAreVisitedIn) {
+  // Each directory numbers its own names. Only two host names that would share an alias in
+  // one run cannot both have it: the one listed later takes the next free number.
+  DosFixture f;
+  for (const char* name : {"ONE/Long Name A", "ONE/Shared Name", "ONE/OTHERN~1", "ONE/Other Name",
+                           "TWO/Long Name B", "TWO/Shared Name", "TWO/Other Name"})
+    f.tree.file(name, name);
+  struct Expected {
+    const char* dir;
+    const char* host;
+    const char* first;   // the directory is listed first in the run
+    const char* second;  // it is listed after the other one
+  } rows[] = {
+      {"ONE", "Long Name A", "LONGNA~1", "LONGNA~2"},  // a clash: the later one moves on
+      {"TWO", "Long Name B", "LONGNA~1", "LONGNA~2"},
+      {"ONE", "Shared Name", "SHARED~1", "SHARED~1"},  // one host name: one alias
+      {"TWO", "Shared Name", "SHARED~1", "SHARED~1"},
+      {"ONE", "Other Name", "OTHERN~2", "OTHERN~2"},  // ~1 is a real file here...
+      {"TWO", "Other Name", "OTHERN~1", "OTHERN~1"},  // ...and free here, in either order
+  };
+  for (const char* first : {"ONE", "TWO"}) {
+    SCOPED_TRACE(std::string(first) + " listed first");
+    f.start();
+    const char* second = std::string(first) == "ONE" ? "TWO" : "ONE";
+    std::map<std::string, std::string> shown;
+    for (const char* dir : {first, second, first}) {  // a second look changes nothing
+      for (const Expected& row : rows) {
+        if (std::string(row.dir) != dir) continue;
+        std::string name = f.dos_name_of(dir, row.host);
+        EXPECT_EQ(name, std::string(row.dir) == first ? row.first : row.second)
+            << row.dir << "/" << row.host;
+        auto [it, fresh] = shown.emplace(std::string(dir) + "/" + row.host, name);
+        EXPECT_EQ(it->second, name) << "changed within the run: " << row.dir << "/" << row.host;
+      }
+    }
+  }
+}
+
+TEST(DosNames, AnAliasStaysWithItsHostNameWhenTheEntryIsGone) {
+  DosFixture f;
+  f.tree.file("ONE/Long Name A", "a");
+  f.tree.dir("TWO");
+  ASSERT_EQ(f.dos_name_of("ONE", "Long Name A"), "LONGNA~1");
+  ASSERT_EQ(std::remove(f.tree.path("ONE/Long Name A").c_str()), 0);
+  EXPECT_EQ(f.names("A:\\ONE\\*.*", 0), std::vector<std::string>{});
+  // Another host name does not take the alias over, in either directory.
+  f.tree.file("TWO/Long Name B", "b");
+  f.tree.file("ONE/Long Name C", "c");
+  EXPECT_EQ(f.dos_name_of("TWO", "Long Name B"), "LONGNA~2");
+  EXPECT_EQ(f.dos_name_of("ONE", "Long Name C"), "LONGNA~3");
+  // The host name that had it gets it again.
+  f.tree.file("ONE/Long Name A", "back");
+  EXPECT_EQ(f.dos_name_of("ONE", "Long Name A"), "LONGNA~1");
+}
+
+// A path of one side never stands where the other's is meant.
+static_assert(!std::is_convertible_v<dos::HostPath, dos::DosPath>);
+static_assert(!std::is_convertible_v<dos::DosPath, dos::HostPath>);
+static_assert(!std::is_convertible_v<std::string, dos::DosPath>);
+static_assert(!std::is_convertible_v<std::string, dos::HostPath>);
+
 TEST(DosNames, ResolutionIgnoresCaseAndTakesBothSeparators) {
   DosFixture f;
   f.tree.file("Sub/Dir/File.txt", "x");
   for (const char* path :
        {"A:\\SUB\\DIR\\FILE.TXT", "a:/sub/dir/file.txt", "A:\\Sub\\.\\Dir\\..\\Dir\\file.TXT",
         "A:\\SUB\\DIR\\FILE    .TXT", "\\sub\\dir\\file.txt"}) {
-    EXPECT_EQ(dos::host_path_of(f.d(), path), f.host("Sub/Dir/File.txt")) << path;
+    EXPECT_EQ(dos::host_path_of(f.d(), dos::DosPath(path)).text, f.host("Sub/Dir/File.txt"))
+        << path;
   }
 }
 
-TEST(DosNames, ManyNamesOfOneBasisGetDistinctAliases) {
-  // 50,000 long names of one basis: every one gets an alias of its own.
+TEST(DosNames, TailsPastNineShortenThePrimaryWithoutSplittingACharacter) {
+  // Eleven names of one basis in each directory, and a real file that a tail steps over.
+  // From ~10 on the primary gives up a byte, and a double-byte character goes whole.
   DosFixture f;
-  std::string dir = f.tree.dir("BIG");
-  for (int i = 0; i < 50000; ++i) {
-    std::string name = dir + "/entry number " + std::to_string(i) + ".txt";
-    int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+  const std::string kanji = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE";  // 日本語の
+  for (int i = 0; i < 11; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    f.tree.file("ASCII/entry number " + n + ".txt", n);
+    f.tree.file("KANJI/" + kanji + "file " + n + ".txt", n);
   }
-  int error = 0;
-  std::vector<dos_testing::Hit> hits = f.search("A:\\BIG\\*.TXT", 0, &error);
-  EXPECT_EQ(error, dos::ERROR_NO_MORE_FILES);
-  ASSERT_EQ(hits.size(), 50000u);
-  std::set<std::string> distinct;
-  for (const auto& h : hits) distinct.insert(h.name);
-  EXPECT_EQ(distinct.size(), hits.size());
-  EXPECT_EQ(hits.front().name, "ENTRYN~1.TXT");
+  f.tree.file("ASCII/ENTRY~11.TXT", "real");
+  const std::string nihongo = "\x93\xFA\x96\x7B\x8C\xEA", nihon = "\x93\xFA\x96\x7B";
+  struct DirCase {
+    const char* dir;
+    std::vector<std::string> names;  // in host-name order
+  } cases[] = {
+      {"ASCII",
+       {"ENTRY~11.TXT", "ENTRYN~1.TXT", "ENTRYN~2.TXT", "ENTRYN~3.TXT", "ENTRYN~4.TXT",
+        "ENTRYN~5.TXT", "ENTRYN~6.TXT", "ENTRYN~7.TXT", "ENTRYN~8.TXT", "ENTRYN~9.TXT",
+        "ENTRY~10.TXT", "ENTRY~12.TXT"}},
+      {"KANJI",
+       {nihongo + "~1.TXT", nihongo + "~2.TXT", nihongo + "~3.TXT", nihongo + "~4.TXT",
+        nihongo + "~5.TXT", nihongo + "~6.TXT", nihongo + "~7.TXT", nihongo + "~8.TXT",
+        nihongo + "~9.TXT", nihon + "~10.TXT", nihon + "~11.TXT"}},
+  };
+  for (const DirCase& c : cases) {
+    SCOPED_TRACE(c.dir);
+    const std::string dir = std::string("A:\\") + c.dir + "\\";
+    EXPECT_EQ(f.names(dir + "*.*", 0), c.names);
+    // Each alias reaches the file it was listed for.
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      uint16_t h = 0;
+      ASSERT_EQ(dos::open_file(f.d(), dir + c.names[i], dos::OPEN_READ, h), dos::OK) << c.names[i];
+      char buffer[8] = {};
+      uint16_t done = 0;
+      dos::read_file(f.d(), h, buffer, sizeof buffer, done);
+      dos::close_file(f.d(), h);
+      bool real = c.names[i] == "ENTRY~11.TXT";
+      size_t n = std::string(c.dir) == "ASCII" ? i - 1 : i;
+      std::string want = real ? "real" : (n < 10 ? "0" : "") + std::to_string(n);
+      EXPECT_EQ(std::string(buffer, done), want) << c.names[i];
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "dos_fixture.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -52,6 +53,94 @@ TEST(DosSearch, AttributeMasksInASubdirectory) {
   EXPECT_EQ(attr["PIPE"], 0x04);
   EXPECT_EQ(attr["DIR"], 0x10);
   EXPECT_EQ(attr["HDIR~1"], 0x12);
+}
+
+TEST(DosSearch, RequiredAttributesKeepOnlyTheEntriesThatCarryThem) {
+  DosFixture f;
+  f.options.kavmount += ",label=DISK";
+  make_kinds(f);
+  // Links: their entry type says nothing of what they lead to.
+  ASSERT_EQ(symlink("DIR", f.tree.path("SUB/TODIR").c_str()), 0);
+  ASSERT_EQ(symlink("NORMAL.TXT", f.tree.path("SUB/TOFILE").c_str()), 0);
+  ASSERT_EQ(symlink("NOWHERE", f.tree.path("SUB/DANGLE").c_str()), 0);
+  struct RequiredCase {
+    uint8_t required;
+    Names names;
+  } cases[] = {
+      {0x10, {".", "..", "HDIR~1", "DIR", "TODIR"}},
+      {0x12, {"HDIR~1"}},
+      {0x04, {"DANGLE", "PIPE"}},
+      {0x40, {"DANGLE", "TODIR", "TOFILE"}},
+      {0x21, {"RDONLY.TXT"}},
+      {0x08, {}},  // the label lives in the root
+  };
+  for (const RequiredCase& c : cases) {
+    dos::SearchBlock block{};
+    dos::set_dta(f.d(), &block);
+    Names names;
+    for (int e = dos::find_first_required(f.d(), "A:\\SUB\\*.*", 0x3F, c.required); e == dos::OK;
+         e = dos::find_next(f.d()))
+      names.push_back(dos::record_name(block.data() + dos::FIND_RECORD_OFFSET));
+    EXPECT_EQ(names, c.names) << "required " << std::hex << int(c.required);
+  }
+}
+
+TEST(DosSearch, ADirectoryThatCanBeReadButNotSearchedListsWhatItsReadingKnows) {
+  testing_support::run_unprivileged([] {
+    DosFixture f;
+    f.tree.file("SUB/HALF/Long Name.txt", "12345");
+    f.tree.file("SUB/HALF/.hidden", "h");
+    f.tree.dir("SUB/HALF/INNER");
+    f.tree.touch("SUB/HALF", 2001, 2, 3, 4, 5, 6);
+    ASSERT_EQ(chmod(f.tree.path("SUB/HALF").c_str(), 0444), 0);
+    std::map<std::string, dos_testing::Hit> hit;
+    for (const auto& h : f.search("A:\\SUB\\HALF\\*.*", 0x37)) hit[h.name] = h;
+    ASSERT_EQ(hit.size(), 5u);  // ".", "..", HIDDEN~1, INNER, LONGNA~1.TXT
+    const uint16_t date = (21 << 9) | (2 << 5) | 3, time = (4 << 11) | (5 << 5) | 3;
+    struct Known {
+      const char* name;
+      uint8_t attr;
+    } known[] = {{"LONGNA~1.TXT", 0x20}, {"HIDDEN~1", 0x22}, {"INNER", 0x10}};
+    for (const Known& k : known) {
+      ASSERT_EQ(hit.count(k.name), 1u) << k.name;
+      EXPECT_EQ(hit[k.name].attr, k.attr) << k.name;
+      EXPECT_EQ(hit[k.name].size, 0u) << k.name;
+      EXPECT_EQ(hit[k.name].date, date) << k.name;
+      EXPECT_EQ(hit[k.name].time, time) << k.name;
+    }
+    // Listed, but the host keeps what is inside from being reached.
+    uint16_t h = 0;
+    EXPECT_EQ(dos::open_file(f.d(), "A:\\SUB\\HALF\\LONGNA~1.TXT", dos::OPEN_READ, h),
+              dos::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(dos::change_directory(f.d(), "A:\\SUB\\HALF\\INNER"), dos::ERROR_PATH_NOT_FOUND);
+  });
+}
+
+TEST(DosSearch, ASubdirectoryThatCannotBeReadStillHasDotAndDotDot) {
+  testing_support::run_unprivileged([] {
+    for (mode_t mode : {0000, 0333}) {
+      SCOPED_TRACE(mode);
+      DosFixture f;
+      f.tree.file("SUB/LOCKED/inside.txt");
+      // Listed once while it could be read: the old reading is not used afterwards.
+      EXPECT_EQ(f.names("A:\\SUB\\LOCKED\\*.*"), (Names{".", "..", "INSIDE.TXT"}));
+      ASSERT_EQ(chmod(f.tree.path("SUB/LOCKED").c_str(), mode), 0);
+      int error = 0;
+      std::vector<dos_testing::Hit> hits = f.search("A:\\SUB\\LOCKED\\*.*", 0x37, &error);
+      ASSERT_EQ(hits.size(), 2u);
+      EXPECT_EQ(hits[0].name, ".");
+      EXPECT_EQ(hits[1].name, "..");
+      EXPECT_EQ(error, dos::ERROR_NO_MORE_FILES);
+      f.search("A:\\SUB\\LOCKED\\*.*", 0x00, &error);  // no files either
+      EXPECT_EQ(error, dos::ERROR_NO_MORE_FILES);
+      // Entered, it leads back.
+      ASSERT_EQ(dos::change_directory(f.d(), "A:\\SUB\\LOCKED"), dos::OK);
+      ASSERT_EQ(dos::change_directory(f.d(), ".."), dos::OK);
+      std::string cwd;
+      ASSERT_EQ(dos::get_current_directory(f.d(), 1, cwd), dos::OK);
+      EXPECT_EQ(cwd, "SUB");
+    }
+  });
 }
 
 TEST(DosSearch, RootHasNoDotsAndTheLabelOnlyWhenAsked) {

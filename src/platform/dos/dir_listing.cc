@@ -1,24 +1,25 @@
-// Reading host directories into DOS names, and keeping the readings while they are valid.
-// A reading is trusted again only when the directory's identity and modification time are
-// unchanged and that time lies clearly before the reading began, since file-system clocks
-// are coarse and a change in the same tick would otherwise go unseen.
+// Reading host directories into DOS names, and keeping the last reading of each directory.
+// A reading is one pass of readdir: the names go into one arena and the entries, sorted by
+// host name, point into it; nothing is asked of the host per entry. It is trusted again
+// only when the directory's identity and its modification and change times are unchanged
+// and the change time lies clearly before the reading began, since file-system clocks are
+// coarse and a change in the same tick would otherwise go unseen.
 #include "platform/dos/dir_listing.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <optional>
-#include <unordered_set>
+#include <cstring>
+#include <unordered_map>
 
 #include "platform/dos/cp932.h"
 
 namespace dos {
 namespace {
 
-constexpr size_t CACHE_DIRECTORIES = 32;
-constexpr size_t CACHE_ENTRIES = 400'000;
 constexpr int64_t CLOCK_SLACK_NS = 50'000'000;
 
 int64_t ns_of(const timespec& t) {
@@ -31,148 +32,297 @@ int64_t now_ns() {
   return ns_of(t);
 }
 
+// The change time goes with the modification time, and also moves when the directory's mode
+// does: a directory that can no longer be read is not listed from an old reading.
 bool still_valid(const DirListing& l, const struct stat& st) {
   return l.dev == st.st_dev && l.ino == st.st_ino && ns_of(l.mtime) == ns_of(st.st_mtim) &&
-         ns_of(st.st_mtim) + CLOCK_SLACK_NS < l.read_at_ns;
+         ns_of(l.ctime) == ns_of(st.st_ctim) && ns_of(st.st_ctim) + CLOCK_SLACK_NS < l.read_at_ns;
 }
+
+// What the numbering of one kind of alias goes on from: what its aliases share besides the
+// tail, and the number of digits.
+using CounterKey = std::array<uint8_t, sizeof(FcbName) + 1>;
+struct CounterHash {
+  size_t operator()(const CounterKey& k) const {
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, k.data(), 8);
+    std::memcpy(&b, k.data() + 8, 4);
+    uint64_t h = (a ^ (b << 32 | b >> 32)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
 
 }  // namespace
 
-std::vector<ListedEntry> assign_dos_names(const std::vector<std::string>& host_names,
-                                          NameBindings& names) {
-  std::vector<ListedEntry> out(host_names.size());
-  std::vector<bool> named(host_names.size(), false);
-  std::unordered_set<std::string> taken;
-  taken.reserve(host_names.size() * 2);
+// Fills and names readings; the one place that writes a DirListing.
+class ListingReader {
+ public:
+  // Reads host_dir into l: names and entry types in host-name order. 0 or the host errno.
+  static int read(const std::string& host_dir, DirListing& l);
+  // Gives every entry its DOS name and builds the index.
+  static void name(DirListing& l, const PriorNames& prior, ListingCache& cache);
+};
 
-  // Own names first: they are what the host shows, aliases keep out of their way.
-  for (size_t i = 0; i < host_names.size(); ++i) {
-    out[i].host_name = host_names[i];
-    std::optional<std::string> natural = natural_short_name(host_names[i]);
-    if (!natural) continue;
-    std::string key = dos_key(*natural);
-    if (!taken.insert(key).second) continue;  // a case twin that sorts later needs an alias
-    out[i].dos_name = *natural;
-    named[i] = true;
-    if (host_names[i] != *natural) names.listed_spelling[key] = host_names[i];
+int ListingReader::read(const std::string& host_dir, DirListing& l) {
+  DIR* dir = opendir(host_dir.c_str());
+  if (!dir) return errno;
+  errno = 0;
+  while (dirent* d = readdir(dir)) {
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    ListedEntry e;
+    e.name_at = static_cast<uint32_t>(l.names_.size());
+    e.type = d->d_type;
+    l.names_.append(name, std::strlen(name) + 1);
+    l.entries_.push_back(e);
   }
-  // Aliases given earlier in the run stay with their host names.
-  for (size_t i = 0; i < host_names.size(); ++i) {
-    if (named[i]) continue;
-    auto it = names.preferred_alias.find(host_names[i]);
-    if (it == names.preferred_alias.end()) continue;
-    if (!taken.insert(dos_key(it->second)).second) continue;
-    out[i].dos_name = it->second;
-    named[i] = true;
+  int error = errno;
+  closedir(dir);
+  if (error != 0) return error;
+  // Sorting compares the first eight bytes of each name, kept for the while in the DOS-name
+  // field that is still empty, before it compares whole names in the arena.
+  const char* names = l.names_.data();
+  for (ListedEntry& e : l.entries_) {
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8 && names[e.name_at + k] != '\0'; ++k)
+      prefix |= uint64_t(static_cast<uint8_t>(names[e.name_at + k])) << (56 - 8 * k);
+    std::memcpy(e.fcb.data(), &prefix, sizeof prefix);
   }
-  // New aliases, numbered in host-name order. Names whose aliases share everything but the
-  // number (the same cut primary, the same tail length, the same extension) share one counter,
-  // so that many similar names cost one pass rather than a walk over every taken number.
-  std::unordered_map<std::string, unsigned> next_tail;
-  for (size_t i = 0; i < host_names.size(); ++i) {
-    if (named[i]) continue;
-    AliasBasis basis = alias_basis(host_names[i]);
-    for (unsigned digits = 1, low = 1, high = 9; !named[i] && digits <= 6;
-         ++digits, low *= 10, high = high * 10 + 9) {
-      std::string counter_key = alias_name(basis, low) + "/" + std::to_string(digits);
-      unsigned& n = next_tail.try_emplace(counter_key, low).first->second;
-      for (; n <= high; ++n) {
-        std::string candidate = alias_name(basis, n);
-        std::string key = dos_key(candidate);
-        if (taken.count(key)) continue;
-        auto owner = names.alias_owner.find(key);
-        if (owner != names.alias_owner.end() && owner->second != host_names[i]) continue;
-        taken.insert(key);
-        names.alias_owner.emplace(key, host_names[i]);
-        names.preferred_alias.emplace(host_names[i], candidate);
-        out[i].dos_name = candidate;
-        named[i] = true;
-        ++n;
-        break;
-      }
-    }
-  }
-  for (ListedEntry& e : out) e.fcb = fcb_form(e.dos_name);
-  return out;
+  std::sort(l.entries_.begin(), l.entries_.end(),
+            [names](const ListedEntry& a, const ListedEntry& b) {
+              uint64_t pa, pb;
+              std::memcpy(&pa, a.fcb.data(), sizeof pa);
+              std::memcpy(&pb, b.fcb.data(), sizeof pb);
+              if (pa != pb) return pa < pb;
+              return std::strcmp(names + a.name_at, names + b.name_at) < 0;
+            });
+  l.names_.shrink_to_fit();
+  l.entries_.shrink_to_fit();
+  return 0;
 }
 
-std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
-                                                    NameBindings& names, int& error) {
+void ListingReader::name(DirListing& l, const PriorNames& prior, ListingCache& cache) {
+  std::vector<ListedEntry>& entries = l.entries_;
+  const size_t count = entries.size();
+  std::vector<bool> named(count, false);
+  auto key_of = [&entries](uint32_t i) { return entries[i].fcb.data(); };
+  l.index_.reserve(count, key_of);
+  auto host_of = [&l, &entries](size_t i) { return std::string_view(l.host_name_of(entries[i])); };
+
+  // Gives entry i the DOS name unless this directory or, for an alias (not own), this run
+  // already gave it to another host name.
+  auto give = [&](size_t i, const FcbName& dos_name, bool own) {
+    if (l.index_.find(dos_name.data(), key_of) != FcbIndex::NONE) return false;
+    if (!own) {
+      std::string_view owner = cache.owner_except(dos_name, prior.reading);
+      if (!owner.empty() && owner != host_of(i)) return false;
+      cache.aliases_given_.add(dos_name);
+    }
+    entries[i].fcb = dos_name;
+    l.index_.insert(static_cast<uint32_t>(i), key_of);
+    named[i] = true;
+    return true;
+  };
+  auto is_own = [&](size_t i, const FcbName& dos_name) {
+    FcbName natural;
+    return natural_fcb(host_of(i), natural) && natural == dos_name;
+  };
+
+  // Room for every alias this reading may give (each entry at most one), before any is given.
+  cache.make_room_for_aliases(count);
+  // What this directory gave before stays: names made in it (the newest first), then the
+  // names of its last reading.
+  for (auto m = prior.made.rbegin(); m != prior.made.rend(); ++m) {
+    const ListedEntry* e = l.find_host(m->host_name);
+    if (!e) continue;
+    size_t i = static_cast<size_t>(e - entries.data());
+    if (!named[i]) give(i, m->dos_name, is_own(i, m->dos_name));
+  }
+  if (prior.reading) {
+    const DirListing& before = *prior.reading;
+    const std::vector<ListedEntry>& old = before.entries();
+    for (size_t i = 0, j = 0; i < count && j < old.size();) {
+      int order = std::strcmp(l.host_name_of(entries[i]), before.host_name_of(old[j]));
+      if (order == 0 && !named[i]) give(i, old[j].fcb, is_own(i, old[j].fcb));
+      if (order <= 0) ++i;
+      if (order >= 0) ++j;
+    }
+  }
+  // Own names next: they are what the host shows, aliases keep out of their way.
+  for (size_t i = 0; i < count; ++i) {
+    FcbName natural;
+    if (!named[i] && natural_fcb(host_of(i), natural)) give(i, natural, true);
+  }
+  // New aliases, numbered in host-name order (a case twin that sorts later gets one too).
+  // Names whose aliases share everything but the number (the same cut primary, the same tail
+  // length, the same extension) share one counter, so that many similar names cost one pass
+  // rather than a walk over every taken number.
+  std::unordered_map<CounterKey, unsigned, CounterHash> next_tail;
+  // Names in host-name order mostly share the counters of the name before.
+  std::array<CounterKey, 7> last_key{};
+  std::array<unsigned*, 7> last_counter{};
+  for (size_t i = 0; i < count; ++i) {
+    if (named[i]) continue;
+    AliasForms forms(alias_basis(host_of(i)));
+    for (unsigned digits = 1, low = 1, high = 9; !named[i] && digits <= 6;
+         ++digits, low *= 10, high = high * 10 + 9) {
+      CounterKey counter{};
+      FcbName common = forms.without_tail(digits + 1);
+      std::copy(common.begin(), common.end(), counter.begin());
+      counter.back() = static_cast<uint8_t>(digits);
+      if (!last_counter[digits] || counter != last_key[digits]) {
+        last_key[digits] = counter;
+        last_counter[digits] = &next_tail.try_emplace(counter, low).first->second;
+      }
+      unsigned& n = *last_counter[digits];
+      for (; n <= high && !named[i]; ++n) give(i, forms.with_tail(n), false);
+    }
+  }
+}
+
+const ListedEntry* DirListing::find(const FcbName& key) const {
+  uint32_t i = index_.find(key.data(), [this](uint32_t v) { return entries_[v].fcb.data(); });
+  return i == FcbIndex::NONE ? nullptr : &entries_[i];
+}
+
+const ListedEntry* DirListing::find_host(std::string_view host_name) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), host_name,
+                             [this](const ListedEntry& e, std::string_view name) {
+                               return std::string_view(host_name_of(e)) < name;
+                             });
+  if (it == entries_.end() || std::string_view(host_name_of(*it)) != host_name) return nullptr;
+  return &*it;
+}
+
+FcbName key_of(std::string_view dos_name) {
+  return fcb_form(dos_key(dos_name));
+}
+
+std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir, int& error) {
   struct stat st {};
   if (stat(host_dir.c_str(), &st) != 0) {
     error = errno;
-    forget(host_dir);
     return nullptr;
   }
   if (!S_ISDIR(st.st_mode)) {
     error = ENOTDIR;
     return nullptr;
   }
-  for (auto it = recent_.begin(); it != recent_.end(); ++it) {
-    if ((*it)->host_dir != host_dir) continue;
-    if (still_valid(**it, st)) {
-      recent_.splice(recent_.begin(), recent_, it);
-      return recent_.front();
-    }
-    total_entries_ -= (*it)->entries.size();
-    recent_.erase(it);
-    break;
-  }
+  Directory& directory = directories_[{st.st_dev, st.st_ino}];
+  if (directory.reading && !directory.stale && still_valid(*directory.reading, st))
+    return directory.reading;
 
   auto listing = std::make_shared<DirListing>();
-  listing->host_dir = host_dir;
   listing->dev = st.st_dev;
   listing->ino = st.st_ino;
   listing->mtime = st.st_mtim;
+  listing->ctime = st.st_ctim;
   listing->read_at_ns = now_ns();
-  DIR* dir = opendir(host_dir.c_str());
-  if (!dir) {
-    error = errno;
+  if (int e = ListingReader::read(host_dir, *listing)) {
+    error = e;
     return nullptr;
   }
-  std::vector<std::string> host_names;
-  errno = 0;
-  while (dirent* d = readdir(dir)) {
-    std::string_view name = d->d_name;
-    if (name == "." || name == "..") continue;
-    host_names.emplace_back(name);
-  }
-  int read_error = errno;
-  closedir(dir);
-  if (read_error != 0) {
-    error = read_error;
-    return nullptr;
-  }
-  std::sort(host_names.begin(), host_names.end());
-  listing->entries = assign_dos_names(host_names, names);
-  listing->by_key.reserve(listing->entries.size());
-  for (uint32_t i = 0; i < listing->entries.size(); ++i)
-    listing->by_key.emplace(dos_key(listing->entries[i].dos_name), i);
+  PriorNames prior{directory.reading.get(), std::move(directory.made)};
+  ListingReader::name(*listing, prior, *this);
+  if (prior.reading) keep_gone_aliases(*prior.reading, *listing);
+  listing->sequence = ++readings_;
 
-  total_entries_ += listing->entries.size();
-  recent_.push_front(listing);
-  while (recent_.size() > 1 &&
-         (recent_.size() > CACHE_DIRECTORIES || total_entries_ > CACHE_ENTRIES)) {
-    total_entries_ -= recent_.back()->entries.size();
-    recent_.pop_back();
-  }
+  directory.reading = listing;
+  directory.made.clear();
+  directory.stale = false;
   error = 0;
   return listing;
 }
 
-void ListingCache::forget(const std::string& host_dir) {
-  for (auto it = recent_.begin(); it != recent_.end(); ++it) {
-    if ((*it)->host_dir == host_dir) {
-      total_entries_ -= (*it)->entries.size();
-      recent_.erase(it);
-      return;
-    }
+void ListingCache::changed(const std::string& host_dir) {
+  struct stat st {};
+  if (stat(host_dir.c_str(), &st) != 0) return;
+  auto it = directories_.find({st.st_dev, st.st_ino});
+  if (it != directories_.end()) it->second.stale = true;
+}
+
+void ListingCache::made(const std::string& host_dir, const std::string& host_name,
+                        const FcbName& dos_name) {
+  struct stat st {};
+  if (stat(host_dir.c_str(), &st) != 0) return;
+  Directory& directory = directories_[{st.st_dev, st.st_ino}];
+  directory.made.push_back({host_name, dos_name});
+  directory.stale = true;
+}
+
+void ListingCache::all_changed() {
+  for (auto& [id, directory] : directories_) directory.stale = true;
+}
+
+namespace {
+
+// True when the entry's DOS name is an alias, not the host name's own.
+bool is_alias(const DirListing& l, const ListedEntry& e) {
+  FcbName natural;
+  return !natural_fcb(l.host_name_of(e), natural) || natural != e.fcb;
+}
+
+}  // namespace
+
+std::string_view ListingCache::owner_except(const FcbName& key, const DirListing* skip) const {
+  if (!aliases_given_.may_hold(key)) return {};
+  for (const auto& [id, directory] : directories_) {
+    const DirListing* l = directory.reading.get();
+    if (!l || l == skip) continue;
+    const ListedEntry* e = l->find(key);
+    if (e && is_alias(*l, *e)) return l->host_name_of(*e);
+  }
+  return gone_owners_.find(key);
+}
+
+std::string ListingCache::alias_owner(const FcbName& key) const {
+  return std::string(owner_except(key, nullptr));
+}
+
+void ListingCache::make_room_for_aliases(size_t more) {
+  if (aliases_given_.has_room(more)) return;
+  // Made anew from the aliases themselves, with room to grow.
+  size_t held = 0;
+  for (const auto& [id, directory] : directories_)
+    if (directory.reading) held += directory.reading->size();
+  aliases_given_.reset(2 * (held + more) + 1024);
+  for (const auto& [id, directory] : directories_) {
+    const DirListing* l = directory.reading.get();
+    if (!l) continue;
+    for (const ListedEntry& e : l->entries())
+      if (is_alias(*l, e)) aliases_given_.add(e.fcb);
+  }
+  gone_owners_.for_each([this](const FcbName& key, std::string_view) { aliases_given_.add(key); });
+}
+
+void ListingCache::keep_gone_aliases(const DirListing& before, const DirListing& after) {
+  const std::vector<ListedEntry>& old = before.entries();
+  const std::vector<ListedEntry>& now = after.entries();
+  for (size_t i = 0, j = 0; i < old.size();) {
+    int order =
+        j < now.size() ? std::strcmp(before.host_name_of(old[i]), after.host_name_of(now[j])) : -1;
+    if (order < 0 && is_alias(before, old[i]))
+      gone_owners_.insert(old[i].fcb, before.host_name_of(old[i]));
+    if (order <= 0) ++i;
+    if (order >= 0) ++j;
   }
 }
 
-void ListingCache::clear() {
-  recent_.clear();
-  total_entries_ = 0;
+std::string ListingCache::listed_spelling(const FcbName& key) const {
+  std::string found;
+  uint64_t newest = 0;
+  for (const auto& [id, directory] : directories_) {
+    const DirListing* l = directory.reading.get();
+    if (!l || l->sequence < newest) continue;
+    const ListedEntry* e = l->find(key);
+    if (!e) continue;
+    std::string_view host = l->host_name_of(*e);
+    FcbName natural;
+    if (!natural_fcb(host, natural) || natural != key || host == l->dos_name_of(*e)) continue;
+    found = host;
+    newest = l->sequence;
+  }
+  return found;
 }
 
 }  // namespace dos

@@ -1,65 +1,116 @@
-// One reading of a host directory: its entries (sorted by host name, "." and ".." left
-// out) with the DOS name of each, and a table from DOS name to entry. Readings are cached
-// per directory and reused while the directory has not changed, so the searches of one
-// listing share a single pass over the host directory.
+// One reading of a host directory: its entries in host-name order ("." and ".." left out),
+// each with its host name, the entry type the host gave while reading, and its DOS name,
+// found by DOS name through an index. Each directory keeps its last reading for the whole
+// run: it is reused while the directory has not changed, so the searches of one listing
+// share a single pass over the host, and a new reading gives every entry that is still
+// there the DOS name it had.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
-#include <list>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/dos/name_bindings.h"
+#include "platform/dos/dos_name_map.h"
+#include "platform/dos/fcb_filter.h"
+#include "platform/dos/fcb_index.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
 
 struct ListedEntry {
-  std::string host_name;
-  std::string dos_name;  // "NAME.EXT", CP932, upper case, as a search returns it
-  FcbName fcb{};
+  uint32_t name_at = 0;  // where the host name starts in the reading's name arena
+  uint8_t type = 0;      // d_type from the host (DT_UNKNOWN when it did not say)
+  FcbName fcb{};         // the DOS name as a search returns it, in the 11-byte form
 };
 
-struct DirListing {
-  std::string host_dir;
-  std::vector<ListedEntry> entries;
-  std::unordered_map<std::string, uint32_t> by_key;  // dos_key of the DOS name -> index
+class DirListing {
+ public:
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
+  timespec ctime{};
   int64_t read_at_ns = 0;
+  uint64_t sequence = 0;  // readings of one run are numbered in the order they were made
 
-  const ListedEntry* find(const std::string& key) const {
-    auto it = by_key.find(key);
-    return it == by_key.end() ? nullptr : &entries[it->second];
-  }
+  const std::vector<ListedEntry>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+  // The host name of an entry, NUL-terminated in the arena.
+  const char* host_name_of(const ListedEntry& e) const { return names_.data() + e.name_at; }
+  std::string dos_name_of(const ListedEntry& e) const { return name_of_fcb(e.fcb.data()); }
+  // The entry whose DOS name has this 11-byte form (upper case), nullptr when none.
+  const ListedEntry* find(const FcbName& key) const;
+  // The entry of a host name, nullptr when none.
+  const ListedEntry* find_host(std::string_view host_name) const;
+
+ private:
+  friend class ListingReader;
+  std::string names_;  // every host name, each followed by a NUL
+  std::vector<ListedEntry> entries_;
+  FcbIndex index_;  // entry numbers by DOS name
 };
 
-// Gives every host name (sorted, distinct) its DOS name: a valid 8.3 name keeps it (the
-// first of several case twins in byte order keeps it); the others get aliases, reusing the
-// alias a host name already has in this run, else the lowest free numeric tail of its
-// basis, counted in host-name order so that the same directory always gives the same
-// aliases. Records what it gives in names.
-std::vector<ListedEntry> assign_dos_names(const std::vector<std::string>& host_names,
-                                          NameBindings& names);
+// The 11-byte lookup form of a DOS name as a path gives it ("name.ext", any case).
+FcbName key_of(std::string_view dos_name);
 
-// The readings of the directories used most recently.
+// An entry made through DOS under a DOS name since the directory was last read.
+struct MadeName {
+  std::string host_name;
+  FcbName dos_name{};
+};
+
+// What a directory gave before a new reading of it: its last reading and the names made in
+// it since, the newest last.
+struct PriorNames {
+  const DirListing* reading = nullptr;
+  std::vector<MadeName> made;
+};
+
+// The readings of every directory met in the run, by the directory's identity, and with
+// them which host name each alias was given to: an alias never names two host names in one
+// run. The aliases of the readings answer that, and those of entries gone from their
+// directory are kept apart; a filter over every alias given spares looking through the
+// readings for a name no reading holds.
 class ListingCache {
  public:
   // The listing of host_dir; nullptr with error set to the host errno when it cannot be read.
-  std::shared_ptr<const DirListing> get(const std::string& host_dir, NameBindings& names,
-                                        int& error);
-  // Drops the reading of one directory (after a change made through DOS).
-  void forget(const std::string& host_dir);
-  void clear();
+  std::shared_ptr<const DirListing> get(const std::string& host_dir, int& error);
+  // The directory changed through DOS (or may have): it is read again before its next use.
+  void changed(const std::string& host_dir);
+  // An entry was made in host_dir under a DOS name; the next reading gives it that name.
+  void made(const std::string& host_dir, const std::string& host_name, const FcbName& dos_name);
+  // Anything may have changed (a child program ran): every directory is read again.
+  void all_changed();
+  // The host name most recently listed under key with its own name spelled otherwise
+  // (Makefile for MAKEFILE), "" when none.
+  std::string listed_spelling(const FcbName& key) const;
+  // The host name this run gave the alias key to, "" when none.
+  std::string alias_owner(const FcbName& key) const;
 
  private:
-  std::list<std::shared_ptr<const DirListing>> recent_;  // most recent first
-  size_t total_entries_ = 0;
+  friend class ListingReader;
+  // The owner of an alias in any reading but skip, or among the aliases of entries gone.
+  std::string_view owner_except(const FcbName& key, const DirListing* skip) const;
+  // Makes the filter take more aliases without being made anew midway.
+  void make_room_for_aliases(size_t more);
+  // Keeps the aliases of entries of before that after no longer holds.
+  void keep_gone_aliases(const DirListing& before, const DirListing& after);
+
+  struct Directory {
+    std::shared_ptr<const DirListing> reading;
+    std::vector<MadeName> made;
+    bool stale = false;
+  };
+  std::map<std::pair<dev_t, ino_t>, Directory> directories_;
+  uint64_t readings_ = 0;
+  FcbFilter aliases_given_;
+  DosNameMap gone_owners_;  // alias -> host name, for entries no longer in their directory
 };
 
 }  // namespace dos

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos_state.h"
@@ -43,6 +44,10 @@ SearchBlock* get_dta(Dos& dos);
 // block's 21 reserved bytes, so find_next continues from a copied block.
 int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask);
 int find_next(Dos& dos);
+// find_first with the required attributes of the long-name search (INT 21h 714Eh, CH): a
+// hit must also carry every bit of required. A search for directories alone
+// (ATTR_DIRECTORY) so passes over files without asking the host about each of them.
+int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, uint8_t required);
 
 // ---- Files ---------------------------------------------------------------------------------
 
@@ -116,13 +121,30 @@ int write_text(Dos& dos, uint16_t handle, const std::string& text);
 // The environment as the program sees it (getenv of the original).
 const char* get_environment(Dos& dos, const char* name);
 
-// Host-side facts the program may want beside the DOS answers.
-// The host name of the entry a DOS path reaches ("" when none), for the list of marked
+// Host-side facts the program may want beside the DOS answers. Paths on the two sides are
+// kept apart by type, so that one is never passed for the other.
+
+// A path as the program holds it: Shift-JIS bytes, "\" or "/" between names.
+struct DosPath {
+  explicit DosPath(std::string b = {}) : bytes(std::move(b)) {}
+  std::string bytes;
+  bool empty() const { return bytes.empty(); }
+  bool operator==(const DosPath&) const = default;
+};
+// A path of the host: its own bytes (UTF-8 as a rule), "/" between names.
+struct HostPath {
+  explicit HostPath(std::string t = {}) : text(std::move(t)) {}
+  std::string text;
+  bool empty() const { return text.empty(); }
+  bool operator==(const HostPath&) const = default;
+};
+
+// The host path of the entry a DOS path reaches (empty when none), for the list of marked
 // names at exit.
-std::string host_path_of(Dos& dos, const std::string& dos_path);
+HostPath host_path_of(Dos& dos, const DosPath& dos_path);
 // The DOS path ("X:\DIR\NAME") through which a mounted drive reaches an existing absolute
-// host path ("" when none does, or when it would be longer than MS-DOS allows), for giving
-// the program its own file as a DOS path.
-std::string dos_path_of(Dos& dos, const std::string& host_path);
+// host path (empty when none does, or when it would be longer than MS-DOS allows), for
+// giving the program its own file as a DOS path.
+DosPath dos_path_of(Dos& dos, const HostPath& host_path);
 
 }  // namespace dos

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <array>
+
 #include "platform/dos/path_resolution.h"
 #include "platform/dos/process_runner.h"
 
@@ -39,6 +41,80 @@ void mount(Drive& drive, const std::string& root) {
   drive.host_root = root;
 }
 
+// Substituted drives: each must stand for a directory of a mounted drive; one without a
+// directory of its own leads where that path does, after the drive it names has been given
+// its own place when that one is substituted too.
+class Substitutes {
+ public:
+  Substitutes(Dos& dos, const std::vector<MountSpec>& specs, std::string& error)
+      : dos_(dos), error_(error) {
+    for (const MountSpec& spec : specs) spec_[spec.drive] = &spec;
+  }
+
+  bool mount_all() {
+    for (const MountSpec* spec : spec_)
+      if (spec && spec->kind == MountKind::SUBST && !place(spec->drive)) return false;
+    return true;
+  }
+
+ private:
+  enum class State { OPEN, PLACING, PLACED };
+
+  static int target_of(const MountSpec& spec) { return (spec.true_prefix[0] & ~0x20) - 'A'; }
+  bool needs_place(int drive) const {
+    const MountSpec* s = spec_[drive];
+    return s && s->kind == MountKind::SUBST && s->dir.empty();
+  }
+
+  bool place(int drive) {
+    if (state_[drive] == State::PLACED) return true;
+    const MountSpec& spec = *spec_[drive];
+    const std::string stands = drive_name(drive) + " stands for " + quoted(spec.true_prefix);
+    int target = target_of(spec);
+    if (!dos_.drives[target].mounted)
+      return fail(stands + ", but drive " + drive_name(target) + " is not mounted");
+    if (needs_place(target)) {
+      if (state_[target] == State::PLACING) return fail_cycle(drive, target);
+      state_[drive] = State::PLACING;
+      chain_.push_back(drive);
+      if (!place(target)) return false;
+      chain_.pop_back();
+    }
+    if (dos_.drives[target].no_medium())
+      return fail(stands + ", but drive " + drive_name(target) + " has no medium");
+    ResolvedPath r;
+    std::string host;
+    if (resolve_path(dos_, spec.true_prefix, ResolveOptions{}, r) == OK) host = r.host_path();
+    struct stat st {};
+    if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return fail(stands + ", which is not a directory");
+    if (spec.dir.empty()) dos_.drives[drive].host_root = host;
+    state_[drive] = State::PLACED;
+    return true;
+  }
+
+  bool fail(const std::string& why) {
+    error_ = "KAVMOUNT: " + why + ".";
+    return false;
+  }
+  // drive stands for target, which waits in the chain: the cycle runs from there to drive.
+  bool fail_cycle(int drive, int target) {
+    std::string path;
+    for (int d : chain_) {
+      if (path.empty() && d != target) continue;
+      path += drive_name(d) + " -> ";
+    }
+    path += drive_name(drive) + " -> " + drive_name(target);
+    return fail("the substituted drives " + path + " form a cycle");
+  }
+
+  Dos& dos_;
+  std::string& error_;
+  std::array<const MountSpec*, DRIVE_LETTERS> spec_{};
+  std::array<State, DRIVE_LETTERS> state_{};
+  std::vector<int> chain_;  // drives being placed, each waiting for the next
+};
+
 }  // namespace
 
 std::unique_ptr<Dos> make_dos(pc98::Machine& machine, const DosOptions& options,
@@ -62,9 +138,9 @@ std::unique_ptr<Dos> make_dos(pc98::Machine& machine, const DosOptions& options,
     if (!parse_kavmount(options.kavmount, specs, error)) return nullptr;
     for (const MountSpec& spec : specs) {
       std::string root;
-      char letter = static_cast<char>('A' + spec.drive);
       if (!spec.dir.empty() && !real_directory(spec.dir, root)) {
-        error = std::string("KAVMOUNT: ") + letter + "=" + spec.dir + " is not a directory";
+        error = "KAVMOUNT: the directory " + quoted(spec.dir) + " of " + drive_name(spec.drive) +
+                " is not a directory.";
         return nullptr;
       }
       Drive& d = dos->drives[spec.drive];
@@ -76,21 +152,7 @@ std::unique_ptr<Dos> make_dos(pc98::Machine& machine, const DosOptions& options,
       d.kind = spec.kind;
       d.true_prefix = spec.true_prefix;
     }
-    // A substituted drive without a directory of its own leads where its target path does.
-    for (const MountSpec& spec : specs) {
-      Drive& d = dos->drives[spec.drive];
-      if (spec.kind != DriveKind::SUBST || !spec.dir.empty()) continue;
-      ResolvedPath r;
-      std::string host;
-      if (resolve_path(*dos, spec.true_prefix, ResolveOptions{}, r) == OK) host = r.host_path();
-      struct stat st {};
-      if (host.empty() || stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = std::string("KAVMOUNT: ") + static_cast<char>('A' + spec.drive) + ": " +
-                spec.true_prefix + " is not a directory";
-        return nullptr;
-      }
-      d.host_root = host;
-    }
+    if (!Substitutes(*dos, specs, error).mount_all()) return nullptr;
     if (cwd.empty() || !enter_working_directory(*dos, cwd)) {
       dos->current_drive = -1;
       for (int d = 0; d < DRIVE_LETTERS && dos->current_drive < 0; ++d)

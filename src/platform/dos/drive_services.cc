@@ -72,11 +72,13 @@ int make_directory(Dos& dos, const std::string& path) {
   if (joined_dos_length(r.dos_parts()) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
   std::string host_name;
   if (int e = host_name_for_new(dos, r, host_name)) return e;
-  int result = mkdir(host_join(r.host_parent, host_name).c_str(), 0777) == 0
-                   ? OK
-                   : dos_error_of(errno, ERROR_PATH_NOT_FOUND);
-  directory_changed(dos, r.host_parent);
-  return result;
+  if (mkdir(host_join(r.host_parent, host_name).c_str(), 0777) != 0) {
+    int e = dos_error_of(errno, ERROR_PATH_NOT_FOUND);
+    directory_changed(dos, r.host_parent);
+    return e;
+  }
+  entry_made(dos, r, host_name);
+  return OK;
 }
 
 int remove_directory(Dos& dos, const std::string& path) {

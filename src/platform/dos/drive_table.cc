@@ -2,6 +2,8 @@
 // after commas. Everything is checked here; mounting (which needs the host) is make_dos's.
 #include "platform/dos/drive_table.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/cp932.h"
@@ -47,14 +49,61 @@ bool network_share(const std::string& value, std::string& out) {
   return sep != std::string::npos && sep > 2 && sep + 1 < out.size();
 }
 
-bool valid_label(const std::string& label) {
-  if (label.empty() || label.size() > 11 || label[0] == ' ') return false;
-  for (unsigned char c : label)
-    if (c < 0x20 || std::strchr("\"*+./:;<=>?[\\]|", c)) return false;
+// Why a label (CP932, upper case) cannot be used, "" when it can.
+std::string label_fault(const std::string& label) {
+  if (label.empty()) return "is empty; a label has 1 to 11 bytes";
+  if (label.size() > LABEL_BYTES_MAX)
+    return "has " + std::to_string(label.size()) + " bytes; a label has at most 11";
+  if (label[0] == ' ') return "begins with a blank, which a label cannot";
+  for (size_t i = 0; i < label.size(); i += sjis_char_length(label, i)) {
+    unsigned char c = static_cast<unsigned char>(label[i]);
+    if (sjis_char_length(label, i) == 1 &&
+        (c < 0x20 || c == 0x7F || std::strchr("\"*+./:;<=>?[\\]|", c)))
+      return "holds " + quoted(label.substr(i, 1)) + ", which a label cannot hold";
+  }
+  return "";
+}
+
+// A number of bytes in decimal, up to the largest 64-bit number.
+bool parse_quota(const std::string& text, uint64_t& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = 0;
+  for (char c : text) {
+    uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (out > (UINT64_MAX - digit) / 10) return false;
+    out = out * 10 + digit;
+  }
   return true;
 }
 
 }  // namespace
+
+std::string quoted(std::string_view value) {
+  constexpr size_t SHOWN_MAX = 48;
+  std::string out = "\"";
+  size_t shown = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(value[i]);
+    // The cut never splits a UTF-8 sequence: it waits for a byte that starts a character.
+    if (shown >= SHOWN_MAX && (c & 0xC0) != 0x80) {
+      out += "...";
+      break;
+    }
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++shown;
+  }
+  return out + "\"";
+}
+
+std::string drive_name(int drive) {
+  return std::string(1, static_cast<char>('A' + drive)) + ":";
+}
 
 bool parse_kavmount(const std::string& text, std::vector<MountSpec>& out, std::string& error) {
   out.clear();
@@ -62,18 +111,21 @@ bool parse_kavmount(const std::string& text, std::vector<MountSpec>& out, std::s
   for (const std::string& entry : split(text, ';')) {
     if (entry.empty()) continue;
     auto fail = [&](const std::string& why) {
-      error = "KAVMOUNT: " + why + " in \"" + entry + "\"";
+      error = "KAVMOUNT: " + why + ".";
       return false;
     };
     if (entry.size() < 2 || !is_letter(entry[0]) || entry[1] != '=')
-      return fail("expected a drive letter and '='");
+      return fail(quoted(entry) + " does not begin with a drive letter and \"=\"");
     MountSpec spec;
     spec.drive = drive_of(entry[0]);
-    if (seen[spec.drive]) return fail("drive mounted twice");
+    const std::string drive = drive_name(spec.drive);
+    if (seen[spec.drive]) return fail("drive " + drive + " is mounted twice");
     seen[spec.drive] = true;
     std::vector<std::string> fields = split(entry.substr(2), ',');
     spec.dir = fields[0];
-    if (!spec.dir.empty() && spec.dir[0] != '/') return fail("the directory must be absolute");
+    if (!spec.dir.empty() && spec.dir[0] != '/')
+      return fail("the directory " + quoted(spec.dir) + " of " + drive +
+                  " is not an absolute path");
     for (size_t i = 1; i < fields.size(); ++i) {
       const std::string& f = fields[i];
       size_t eq = f.find('=');
@@ -82,33 +134,41 @@ bool parse_kavmount(const std::string& text, std::vector<MountSpec>& out, std::s
       if (key == "ro" && eq == std::string::npos) {
         spec.read_only = true;
       } else if (key == "label" && eq != std::string::npos) {
-        spec.label = sjis_upper(value);
-        if (!valid_label(spec.label))
-          return fail("a label has 1 to 11 characters a label may hold");
+        // Labels are counted in the bytes the disk holds them in: CP932.
+        Cp932Name sjis = host_to_cp932(value);
+        if (!sjis.exact)
+          return fail("the label " + quoted(value) + " of " + drive +
+                      " has a character that Shift-JIS cannot hold");
+        spec.label = sjis_upper(sjis.bytes);
+        std::string fault = label_fault(spec.label);
+        if (!fault.empty())
+          return fail("the label " + quoted(value) + " of " + drive + " " + fault);
       } else if (key == "quota" && eq != std::string::npos) {
-        if (value.empty() || value.size() > 19 ||
-            value.find_first_not_of("0123456789") != std::string::npos)
-          return fail("quota takes a number of bytes");
-        spec.quota = std::stoull(value);
-      } else if ((key == "subst" || key == "net") && spec.kind != DriveKind::LOCAL) {
-        return fail("a drive is either substituted or a network drive");
+        uint64_t quota = 0;
+        if (!parse_quota(value, quota))
+          return fail("the quota " + quoted(value) + " of " + drive +
+                      " is not a number of bytes from 0 to 18446744073709551615");
+        spec.quota = quota;
+      } else if ((key == "subst" || key == "net") && spec.kind != MountKind::LOCAL) {
+        return fail(drive + " is given both subst= and net=; a drive is one or the other");
       } else if (key == "subst" && eq != std::string::npos) {
         if (!subst_target(value, spec.true_prefix))
-          return fail("subst takes a path such as C:\\DIR");
+          return fail("subst= of " + drive + " takes a path such as C:\\DIR, not " + quoted(value));
         if (drive_of(spec.true_prefix[0]) == spec.drive)
-          return fail("a drive cannot stand for itself");
-        spec.kind = DriveKind::SUBST;
+          return fail(drive + " cannot stand for itself (" + quoted(value) + ")");
+        spec.kind = MountKind::SUBST;
       } else if (key == "net" && eq != std::string::npos) {
-        if (!network_share(value, spec.true_prefix)) return fail("net takes \\\\SERVER\\SHARE");
-        spec.kind = DriveKind::NETWORK;
+        if (!network_share(value, spec.true_prefix))
+          return fail("net= of " + drive + " takes \\\\SERVER\\SHARE, not " + quoted(value));
+        spec.kind = MountKind::NETWORK;
       } else {
-        return fail("unknown option \"" + f + "\"");
+        return fail(drive + " has an unknown option " + quoted(f));
       }
     }
     out.push_back(spec);
   }
   if (out.empty()) {
-    error = "KAVMOUNT: no drive is mounted";
+    error = "KAVMOUNT: no drive is mounted.";
     return false;
   }
   return true;

@@ -2,27 +2,33 @@
 // leads nowhere counts as a special file, since it cannot be opened.
 #include "platform/dos/entry_info.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "platform/dos/dos_types.h"
 
 namespace dos {
 
-bool mode_read_only(const struct stat& st) {
-  uid_t uid = geteuid();
-  if (uid == 0) return (st.st_mode & 0222) == 0;
-  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) == 0;
-  bool member = st.st_gid == getegid();
-  if (!member) {
-    int n = getgroups(0, nullptr);
-    if (n > 0) {
-      std::vector<gid_t> groups(static_cast<size_t>(n));
-      n = getgroups(n, groups.data());
-      for (int i = 0; i < n && !member; ++i) member = groups[static_cast<size_t>(i)] == st.st_gid;
-    }
+HostUser HostUser::of_this_process() {
+  HostUser user;
+  user.uid = geteuid();
+  user.gid = getegid();
+  int n = getgroups(0, nullptr);
+  if (n > 0) {
+    user.groups.resize(static_cast<size_t>(n));
+    n = getgroups(n, user.groups.data());
+    user.groups.resize(n > 0 ? static_cast<size_t>(n) : 0);
   }
+  return user;
+}
+
+bool mode_read_only(const struct stat& st, const HostUser& user) {
+  if (user.uid == 0) return (st.st_mode & 0222) == 0;
+  if (st.st_uid == user.uid) return (st.st_mode & S_IWUSR) == 0;
+  bool member = st.st_gid == user.gid ||
+                std::find(user.groups.begin(), user.groups.end(), st.st_gid) != user.groups.end();
   return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) == 0;
 }
 
@@ -54,21 +60,22 @@ time_t unpack_dos_time(uint16_t time, uint16_t date) {
   return mktime(&tm);
 }
 
-bool entry_info(const std::string& host_path, std::string_view host_name, EntryInfo& out) {
+bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, EntryInfo& out) {
   out = EntryInfo{};
+  bool hidden = host_name[0] == '.';
   struct stat st {};
-  if (lstat(host_path.c_str(), &st) != 0) return false;
+  if (fstatat(dir_fd, host_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(st.st_mode)) {
     out.is_link = true;
     out.attr |= ATTR_LINK;
     struct stat target {};
-    if (stat(host_path.c_str(), &target) == 0) {
+    if (fstatat(dir_fd, host_name, &target, 0) == 0) {
       st = target;
     } else {
       out.attr |= ATTR_SYSTEM;
       out.dangling = true;
       pack_dos_time(st.st_mtime, out.time, out.date);
-      if (!host_name.empty() && host_name[0] == '.') out.attr |= ATTR_HIDDEN;
+      if (hidden) out.attr |= ATTR_HIDDEN;
       return true;
     }
   }
@@ -82,9 +89,18 @@ bool entry_info(const std::string& host_path, std::string_view host_name, EntryI
   } else {
     out.attr |= ATTR_SYSTEM;
   }
-  if (mode_read_only(st)) out.attr |= ATTR_READ_ONLY;
-  if (!host_name.empty() && host_name[0] == '.') out.attr |= ATTR_HIDDEN;
+  if (mode_read_only(st, user)) out.attr |= ATTR_READ_ONLY;
+  if (hidden) out.attr |= ATTR_HIDDEN;
   pack_dos_time(st.st_mtime, out.time, out.date);
+  return true;
+}
+
+bool entry_info(const std::string& host_path, std::string_view host_name, const HostUser& user,
+                EntryInfo& out) {
+  if (!entry_info_at(AT_FDCWD, host_path.c_str(), user, out)) return false;
+  // The hidden bit follows the entry's own name, not the path's first byte.
+  out.attr &= static_cast<uint8_t>(~ATTR_HIDDEN);
+  if (!host_name.empty() && host_name[0] == '.') out.attr |= ATTR_HIDDEN;
   return true;
 }
 

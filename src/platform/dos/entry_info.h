@@ -4,11 +4,13 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -23,12 +25,24 @@ struct EntryInfo {
   bool is_regular = false;  // a plain file (through a link too)
 };
 
-// False when the entry is gone (errno is set).
-bool entry_info(const std::string& host_path, std::string_view host_name, EntryInfo& out);
+// Who this process is to the host, read once for a run: what decides whether the mode of an
+// entry lets it be written.
+struct HostUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;  // the supplementary groups
+  static HostUser of_this_process();
+};
 
-// True when the host would not let this process's user write the entry as its mode says;
-// for the super-user, when no write bit is set at all.
-bool mode_read_only(const struct stat& st);
+// False when the entry is gone (errno is set).
+bool entry_info(const std::string& host_path, std::string_view host_name, const HostUser& user,
+                EntryInfo& out);
+// The same for the entry host_name of the directory open as dir_fd.
+bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, EntryInfo& out);
+
+// True when the host would not let user write the entry as its mode says; for the
+// super-user, when no write bit is set at all.
+bool mode_read_only(const struct stat& st, const HostUser& user);
 
 // Packed MS-DOS time and date of a host time, in local time; before 1980 is 1980-01-01 0:00.
 void pack_dos_time(time_t t, uint16_t& time, uint16_t& date);

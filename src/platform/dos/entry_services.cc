@@ -28,7 +28,7 @@ int delete_file(Dos& dos, const std::string& path) {
   if (drive.read_only) return ERROR_WRITE_PROTECT;
   if (!S_ISLNK(link.st_mode)) {
     // A link goes whatever it leads to; a directory or a read-only file stays.
-    if (S_ISDIR(link.st_mode) || mode_read_only(link)) return ERROR_ACCESS_DENIED;
+    if (S_ISDIR(link.st_mode) || mode_read_only(link, dos.user)) return ERROR_ACCESS_DENIED;
   }
   if (unlink(host.c_str()) != 0) return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
   if (drive.has_quota && S_ISREG(link.st_mode) && link.st_nlink == 1)
@@ -49,7 +49,7 @@ int get_attributes(Dos& dos, const std::string& path, uint16_t& attr) {
   }
   if (!r.exists) return ERROR_FILE_NOT_FOUND;
   EntryInfo info;
-  if (!entry_info(r.host_path(), r.last_host, info))
+  if (!entry_info(r.host_path(), r.last_host, dos.user, info))
     return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
   attr = info.attr;
   return OK;
@@ -67,7 +67,7 @@ int set_attributes(Dos& dos, const std::string& path, uint16_t attr) {
   if (dos.drives[r.drive].read_only) return ERROR_WRITE_PROTECT;
   // Only read-only has a host form; hidden, system and archive cannot be held and are let be.
   bool want = attr & ATTR_READ_ONLY;
-  if (want == mode_read_only(st)) return OK;
+  if (want == mode_read_only(st, dos.user)) return OK;
   mode_t mode = st.st_mode & 07777;
   mode = want ? mode & ~0222 : mode | S_IWUSR;
   return chmod(host.c_str(), mode) == 0 ? OK : dos_error_of(errno, ERROR_FILE_NOT_FOUND);
@@ -122,8 +122,12 @@ int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_p
   if (int e = host_name_for_new(dos, to, host_name)) return e;
   int error = rename_no_replace(host, host_join(to.host_parent, host_name));
   directory_changed(dos, from.host_parent);
-  directory_changed(dos, to.host_parent);
-  return error ? dos_error_of(error, ERROR_PATH_NOT_FOUND) : OK;
+  if (error) {
+    directory_changed(dos, to.host_parent);
+    return dos_error_of(error, ERROR_PATH_NOT_FOUND);
+  }
+  entry_made(dos, to, host_name);
+  return OK;
 }
 
 }  // namespace dos

@@ -116,7 +116,7 @@ int exec_program(Dos& dos, const std::string& program, const std::string& tail, 
   if (dos.machine.host) dos.machine.host->release_terminal();
   int result = on_terminal ? runner.run_on_terminal(argv, cwd) : runner.run(argv, cwd);
   if (dos.machine.host) dos.machine.host->reclaim_terminal();
-  dos.listings.clear();
+  dos.listings.all_changed();
   if (result < 0) return ERROR_BAD_FORMAT;
   status = result;
   return OK;

@@ -117,7 +117,7 @@ uint8_t fcb_rename(Dos& dos, ExtendedFcb& fcb) {
   std::string host_dir = cwd.has_last ? cwd.host_path() : cwd.host_parent;
   if (host_dir.empty()) return 0xFF;
   int error = 0;
-  auto snapshot = dos.listings.get(host_dir, dos.names, error);
+  auto snapshot = dos.listings.get(host_dir, error);
   if (!snapshot) return 0xFF;
   FcbName old_pattern, new_template;
   std::memcpy(old_pattern.data(), fcb.name(), 11);
@@ -125,11 +125,12 @@ uint8_t fcb_rename(Dos& dos, ExtendedFcb& fcb) {
 
   int renamed = 0;
   constexpr uint8_t EXCLUDABLE = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY;
-  for (const ListedEntry& e : snapshot->entries) {
+  for (const ListedEntry& e : snapshot->entries()) {
     if (!pattern_matches(old_pattern, e.fcb)) continue;
     EntryInfo info;
-    std::string host = host_join(host_dir, e.host_name);
-    if (!entry_info(host, e.host_name, info)) continue;
+    const std::string host_name_before = snapshot->host_name_of(e);
+    std::string host = host_join(host_dir, host_name_before);
+    if (!entry_info(host, host_name_before, dos.user, info)) continue;
     if (info.attr & EXCLUDABLE & ~search_attr) continue;
     if (info.attr & ATTR_READ_ONLY) return 0xFF;
     FcbName made;
@@ -142,13 +143,14 @@ uint8_t fcb_rename(Dos& dos, ExtendedFcb& fcb) {
     target.has_last = true;
     if (made[0] == ' ' || parse_component(new_name, false, target.last) != ComponentError::NONE)
       return 0xFF;
-    auto now = dos.listings.get(host_dir, dos.names, error);
-    if (!now || now->find(dos_key(new_name))) return 0xFF;
+    auto now = dos.listings.get(host_dir, error);
+    if (!now || now->find(key_of(new_name))) return 0xFF;
     std::string host_name;
     if (host_name_for_new(dos, target, host_name) != OK) return 0xFF;
     int failed = rename_no_replace(host, host_join(host_dir, host_name));
     directory_changed(dos, host_dir);
     if (failed) return 0xFF;
+    entry_made(dos, target, host_name);
     ++renamed;
   }
   return renamed ? 0 : 0xFF;

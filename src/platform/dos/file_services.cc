@@ -133,7 +133,7 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
   int fd = -1;
   if (r.exists) {
     EntryInfo info;
-    if (!entry_info(r.host_path(), r.last_host, info))
+    if (!entry_info(r.host_path(), r.last_host, dos.user, info))
       return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
     if (!info.is_regular || (info.attr & ATTR_READ_ONLY)) return ERROR_ACCESS_DENIED;
     if (int e = open_plain(r.host_path(), O_RDWR, fd)) return e;
@@ -154,8 +154,12 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
     if (int e = host_name_for_new(dos, r, host_name)) return e;
     fd = ::open(host_join(r.host_parent, host_name).c_str(),
                 O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    directory_changed(dos, r.host_parent);
-    if (fd < 0) return dos_error_of(errno, ERROR_PATH_NOT_FOUND);
+    if (fd < 0) {
+      int e = dos_error_of(errno, ERROR_PATH_NOT_FOUND);
+      directory_changed(dos, r.host_parent);
+      return e;
+    }
+    entry_made(dos, r, host_name);
   }
   if (attr & ATTR_READ_ONLY) {
     struct stat st {};
@@ -176,7 +180,7 @@ int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle)
   if (device != HandleKind::FILE) return open_device(dos, device, access, handle);
   if (!r.exists) return ERROR_FILE_NOT_FOUND;
   EntryInfo info;
-  if (!entry_info(r.host_path(), r.last_host, info))
+  if (!entry_info(r.host_path(), r.last_host, dos.user, info))
     return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
   if (info.dangling) return ERROR_FILE_NOT_FOUND;
   if (!info.is_regular) return ERROR_ACCESS_DENIED;

@@ -138,30 +138,30 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
 
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     int error = 0;
-    auto listing = dos.listings.get(out.host_parent, dos.names, error);
+    auto listing = dos.listings.get(out.host_parent, error);
     if (!listing)
       return error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                  : dos_error_of(error, ERROR_PATH_NOT_FOUND);
-    const ListedEntry* entry = listing->find(dos_key(names[i]));
+    const ListedEntry* entry = listing->find(key_of(names[i]));
     if (!entry) return ERROR_PATH_NOT_FOUND;
-    std::string next = host_join(out.host_parent, entry->host_name);
+    std::string next = host_join(out.host_parent, listing->host_name_of(*entry));
     struct stat st {};
     if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
     out.host_parent = next;
-    out.dos_dirs.push_back(entry->dos_name);
+    out.dos_dirs.push_back(listing->dos_name_of(*entry));
   }
   if (!out.has_last) return OK;
   out.last_dos = sjis_upper(names.back());
   if (out.last.wildcard) return OK;
   int error = 0;
-  auto listing = dos.listings.get(out.host_parent, dos.names, error);
+  auto listing = dos.listings.get(out.host_parent, error);
   if (!listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
-  std::string key = dos_key(names.back());
+  FcbName key = key_of(names.back());
   if (const ListedEntry* entry = listing->find(key)) {
     out.exists = true;
-    out.last_dos = entry->dos_name;
-    out.last_host = entry->host_name;
-    dos.names.last_reached[key] = entry->host_name;
+    out.last_dos = listing->dos_name_of(*entry);
+    out.last_host = listing->host_name_of(*entry);
+    dos.names.last_reached.assign(key, out.last_host);
   }
   return OK;
 }
@@ -180,36 +180,43 @@ std::string true_name_of(const Dos& dos, const ResolvedPath& path) {
   if (path.has_last && path.last.wildcard) parts.back() = name_of_fcb(pattern_of(path.last).data());
   std::string tail = joined_dos_path(parts);
   switch (d.kind) {
-    case DriveKind::SUBST: {
+    case MountKind::SUBST: {
       const std::string& prefix = d.true_prefix;
       if (tail.empty()) return prefix;
       return prefix.back() == '\\' ? prefix + tail : prefix + "\\" + tail;
     }
-    case DriveKind::NETWORK:
+    case MountKind::NETWORK:
       return d.true_prefix + "\\" + tail;
-    case DriveKind::LOCAL:
+    case MountKind::LOCAL:
     default:
       return std::string(1, static_cast<char>('A' + path.drive)) + ":\\" + tail;
   }
 }
 
 void directory_changed(Dos& dos, const std::string& host_dir) {
-  dos.listings.forget(host_dir);
+  dos.listings.changed(host_dir);
+}
+
+void entry_made(Dos& dos, const ResolvedPath& path, const std::string& host_name) {
+  dos.listings.made(path.host_parent, host_name, key_of(path.last.name()));
 }
 
 int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name) {
   std::string name = path.last.name();
   std::vector<std::string> candidates;
-  std::string key = dos_key(name);
-  std::string bound = dos.names.host_name_for(key);
-  // The listed host name only where it will be listed under this DOS name again (a case
-  // twin listed under an alias would come back under its own name).
+  FcbName key = key_of(name);
+  // The host name this DOS name stood for in the run: what a path last reached under it,
+  // else the alias's host name, else a name listed in another spelling.
+  std::string owner = dos.listings.alias_owner(key);
+  std::string bound(dos.names.last_reached.find(key));
+  if (bound.empty()) bound = owner;
+  if (bound.empty()) bound = dos.listings.listed_spelling(key);
+  // The bound host name only where it will be listed under this DOS name again: under its
+  // own name, or under an alias that is its own in this run (a case twin listed under an
+  // alias would come back under its own name).
   if (!bound.empty()) {
-    std::optional<std::string> natural = natural_short_name(bound);
-    auto preferred = dos.names.preferred_alias.find(bound);
-    bool same =
-        natural ? dos_key(*natural) == key
-                : preferred != dos.names.preferred_alias.end() && dos_key(preferred->second) == key;
+    FcbName natural;
+    bool same = natural_fcb(bound, natural) ? natural == key : owner.empty() || owner == bound;
     if (same) candidates.push_back(bound);
   }
   std::string literal;
@@ -249,13 +256,11 @@ bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
     if (name.empty()) continue;
     if (name == "." || name == "..") return false;
     int error = 0;
-    auto listing = dos.listings.get(host_dir, dos.names, error);
+    auto listing = dos.listings.get(host_dir, error);
     if (!listing) return false;
-    auto it = std::lower_bound(
-        listing->entries.begin(), listing->entries.end(), name,
-        [](const ListedEntry& e, const std::string& n) { return e.host_name < n; });
-    if (it == listing->entries.end() || it->host_name != name) return false;
-    parts.push_back(it->dos_name);
+    const ListedEntry* entry = listing->find_host(name);
+    if (!entry) return false;
+    parts.push_back(listing->dos_name_of(*entry));
     host_dir = host_join(host_dir, name);
   }
   return true;
@@ -269,8 +274,8 @@ int drive_reaching(Dos& dos, const std::string& host_path, size_t max_length,
     std::vector<std::string> candidate;
     if (!dos.drives[d].mounted || !dos_components_of(dos, d, host_path, candidate)) continue;
     if (joined_dos_length(candidate) > max_length) continue;
-    bool local = dos.drives[d].kind == DriveKind::LOCAL;
-    bool best_local = best >= 0 && dos.drives[best].kind == DriveKind::LOCAL;
+    bool local = dos.drives[d].kind == MountKind::LOCAL;
+    bool best_local = best >= 0 && dos.drives[best].kind == MountKind::LOCAL;
     if (best < 0 || (local && !best_local) ||
         (local == best_local && candidate.size() < parts.size())) {
       best = d;

@@ -63,8 +63,11 @@ int check_drive_usable(const Dos& dos, int drive, bool need_medium);
 // The canonical name of a resolved path for the drive's kind.
 std::string true_name_of(const Dos& dos, const ResolvedPath& path);
 
-// Drops the directory readings the change at host_dir affects.
+// The directory at host_dir changed through DOS: it is read again before its next use.
 void directory_changed(Dos& dos, const std::string& host_dir);
+// An entry host_name was made at path (whose last component did not exist): it is listed
+// under the DOS name it was made under.
+void entry_made(Dos& dos, const ResolvedPath& path, const std::string& host_name);
 
 // The host name for a new entry at a resolved path whose last component does not exist:
 // the host name this DOS name was listed for in the run, else the name as given in UTF-8;

@@ -2,9 +2,12 @@
 // the search block: drive + 1, the 11-byte template, the mask, the search id (4 bytes) and
 // the block's own position in the search (4 bytes). A search goes through the volume label
 // (root only, mask 08h), "." and ".." (subdirectories only), then the entries in host-name
-// order, each checked against the template and the attribute mask when it is reached.
+// order, each checked against the template and the attribute mask when it is reached. An
+// entry is looked up on the host only when its name and entry type leave it a hit.
+#include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/cp932.h"
@@ -57,11 +60,71 @@ FcbName label_fcb(const std::string& label) {
 
 const std::string& label_of(const Dos& dos, int drive) {
   const Drive& d = dos.drives[drive];
-  if (d.label.empty() && d.kind == DriveKind::SUBST) {
+  if (d.label.empty() && d.kind == MountKind::SUBST) {
     int target = (d.true_prefix[0] & ~0x20) - 'A';
     if (target >= 0 && target < DRIVE_LETTERS) return dos.drives[target].label;
   }
   return d.label;
+}
+
+// True when the name and the entry type alone rule the entry out: an attribute it surely
+// has that the mask leaves out, or a required one it surely lacks.
+bool ruled_out_by_type(uint8_t type, const char* host_name, uint8_t mask, uint8_t required) {
+  uint8_t on = 0, off = ATTR_VOLUME;
+  (host_name[0] == '.' ? on : off) |= ATTR_HIDDEN;
+  switch (type) {
+    case DT_REG:
+      on |= ATTR_ARCHIVE;
+      off |= ATTR_DIRECTORY | ATTR_SYSTEM | ATTR_LINK;
+      break;
+    case DT_DIR:
+      on |= ATTR_DIRECTORY;
+      off |= ATTR_ARCHIVE | ATTR_SYSTEM | ATTR_LINK;
+      break;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      on |= ATTR_SYSTEM;
+      off |= ATTR_DIRECTORY | ATTR_ARCHIVE | ATTR_LINK;
+      break;
+    case DT_LNK:
+      on |= ATTR_LINK;
+      break;
+    default:  // the host did not say
+      break;
+  }
+  return (on & MASK_BITS & ~mask) != 0 || (required & off) != 0;
+}
+
+// What the reading alone tells of an entry of a directory that can be read but not searched,
+// whose entries the host will not describe: directory or file from the entry type, size 0,
+// the directory's own time.
+EntryInfo known_from_reading(const DirListing& listing, const ListedEntry& e,
+                             const char* host_name) {
+  EntryInfo info;
+  switch (e.type) {
+    case DT_DIR:
+      info.attr = ATTR_DIRECTORY;
+      info.is_dir = true;
+      break;
+    case DT_FIFO:
+    case DT_SOCK:
+    case DT_CHR:
+    case DT_BLK:
+      info.attr = ATTR_SYSTEM;
+      break;
+    case DT_LNK:
+      info.attr = ATTR_LINK | ATTR_ARCHIVE;
+      info.is_link = true;
+      break;
+    default:
+      info.attr = ATTR_ARCHIVE;
+      break;
+  }
+  if (host_name[0] == '.') info.attr |= ATTR_HIDDEN;
+  pack_dos_time(listing.mtime.tv_sec, info.time, info.date);
+  return info;
 }
 
 // Moves the search of block to its next hit from the block's position.
@@ -72,9 +135,9 @@ int step(Dos& dos, SearchBlock& block) {
   uint32_t position = get32(block.data() + STATE_POSITION);
   uint32_t label_items = s->label ? 1 : 0;
   uint32_t dot_items = s->dots ? 2 : 0;
-  uint32_t end = m == ATTR_VOLUME
-                     ? label_items
-                     : label_items + dot_items + static_cast<uint32_t>(s->listing->entries.size());
+  const DirListing& listing = *s->listing;
+  uint32_t end = m == ATTR_VOLUME ? label_items
+                                  : label_items + dot_items + static_cast<uint32_t>(listing.size());
   for (uint32_t i = position; i < end; ++i) {
     put32(block.data() + STATE_POSITION, i + 1);
     if (i < label_items) {
@@ -93,12 +156,19 @@ int step(Dos& dos, SearchBlock& block) {
       fill_record(block, ATTR_DIRECTORY, time, date, 0, name);
       return OK;
     }
-    const ListedEntry& e = s->listing->entries[i - label_items - dot_items];
+    const ListedEntry& e = listing.entries()[i - label_items - dot_items];
     if (!pattern_matches(s->pattern, e.fcb)) continue;
+    const char* host_name = listing.host_name_of(e);
+    if (ruled_out_by_type(e.type, host_name, m, s->required)) continue;
     EntryInfo info;
-    if (!entry_info(host_join(s->host_dir, e.host_name), e.host_name, info)) continue;  // gone
-    if (info.attr & MASK_BITS & ~m) continue;
-    fill_record(block, info.attr, info.time, info.date, info.size, e.dos_name);
+    int dir_fd = dos.search_dir.open(s->host_dir, listing.dev, listing.ino);
+    bool there = dir_fd >= 0
+                     ? entry_info_at(dir_fd, host_name, dos.user, info)
+                     : entry_info(host_join(s->host_dir, host_name), host_name, dos.user, info);
+    if (!there && errno != EACCES) continue;  // gone since the reading
+    if (!there) info = known_from_reading(listing, e, host_name);
+    if ((info.attr & MASK_BITS & ~m) || (info.attr & s->required) != s->required) continue;
+    fill_record(block, info.attr, info.time, info.date, info.size, listing.dos_name_of(e));
     return OK;
   }
   put32(block.data() + STATE_POSITION, end);
@@ -118,6 +188,10 @@ SearchBlock* get_dta(Dos& dos) {
 }
 
 int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask) {
+  return find_first_required(dos, spec, attr_mask, 0);
+}
+
+int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, uint8_t required) {
   pc98::note_activity(dos.machine);
   SearchBlock& block = *dos.dta;
   std::memset(block.data(), 0, FIND_RECORD_OFFSET);
@@ -149,20 +223,26 @@ int find_first(Dos& dos, const std::string& spec, uint16_t attr_mask) {
 
   LiveSearch s;
   int error = 0;
-  s.listing = dos.listings.get(host_dir, dos.names, error);
+  s.listing = dos.listings.get(host_dir, error);
+  // A subdirectory the host will not let be read still has its "." and "..": the parent is
+  // known, so a listing of it leads back.
+  if (!s.listing && error == EACCES && !parts.empty()) s.listing = std::make_shared<DirListing>();
   if (!s.listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
   s.host_dir = host_dir;
   s.host_parent = r.has_last ? r.host_parent : host_dir;
   s.pattern = pattern_of(component);
   s.mask = static_cast<uint8_t>(attr_mask);
+  s.required = required;
   s.drive = r.drive;
   uint8_t m = s.mask & MASK_BITS;
   const std::string& label = label_of(dos, r.drive);
   // The label lives in the root; a search for the label alone finds it from anywhere.
-  s.label = !label.empty() && (m & ATTR_VOLUME) && (m == ATTR_VOLUME || parts.empty());
+  s.label = !label.empty() && (m & ATTR_VOLUME) && (m == ATTR_VOLUME || parts.empty()) &&
+            (required & ~ATTR_VOLUME) == 0;
   s.label_name = label;
   // Network redirectors return no "." and ".." entries; local and substituted drives do.
-  s.dots = !parts.empty() && dos.drives[r.drive].kind != DriveKind::NETWORK;
+  s.dots = !parts.empty() && dos.drives[r.drive].kind != MountKind::NETWORK &&
+           (required & ~ATTR_DIRECTORY) == 0;
   if (m == ATTR_VOLUME) s.host_dir = dos.drives[r.drive].host_root;
 
   block[STATE_DRIVE] = static_cast<uint8_t>(r.drive + 1);

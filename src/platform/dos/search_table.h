@@ -24,7 +24,8 @@ struct LiveSearch {
   int drive = 0;
   bool label = false;  // the volume label comes first
   std::string label_name;
-  bool dots = false;  // "." and ".." come next (a subdirectory)
+  bool dots = false;     // "." and ".." come next (a subdirectory)
+  uint8_t required = 0;  // attributes every hit must carry
 };
 
 class SearchTable {
@@ -58,10 +59,10 @@ class SearchTable {
   void hold(const DirListing* listing, int delta) {
     if (!listing) return;
     int& n = holders_[listing];
-    if (n == 0) held_entries_ += listing->entries.size();
+    if (n == 0) held_entries_ += listing->size();
     n += delta;
     if (n == 0) {
-      held_entries_ -= listing->entries.size();
+      held_entries_ -= listing->size();
       holders_.erase(listing);
     }
   }

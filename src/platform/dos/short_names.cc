@@ -2,6 +2,8 @@
 // alias bases after the usual basis-name steps, the 11-byte form and pattern matching.
 #include "platform/dos/short_names.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/dos/cp932.h"
@@ -9,19 +11,30 @@
 namespace dos {
 namespace {
 
+// The single bytes an 8.3 name cannot hold besides controls and the blank, as a table:
+// every host name is checked byte by byte.
+constexpr std::array<bool, 256> FORBIDDEN = [] {
+  std::array<bool, 256> table{};
+  for (const char* c = "\"*+,./:;<=>?[\\]|"; *c; ++c) table[static_cast<uint8_t>(*c)] = true;
+  return table;
+}();
+
 bool is_forbidden(uint8_t b) {
-  return std::strchr("\"*+,./:;<=>?[\\]|", b) != nullptr;
+  return FORBIDDEN[b];
 }
 
-// Cuts text to at most n bytes without splitting a double-byte character.
-std::string cut_sjis(std::string_view text, size_t n) {
+// The length of text cut to at most n bytes without splitting a double-byte character.
+size_t cut_length(std::string_view text, size_t n) {
   size_t i = 0;
   while (i < text.size()) {
     size_t len = sjis_char_length(text, i);
     if (i + len > n) break;
     i += len;
   }
-  return std::string(text.substr(0, i));
+  return i;
+}
+std::string cut_sjis(std::string_view text, size_t n) {
+  return std::string(text.substr(0, cut_length(text, n)));
 }
 
 // Splits a name at its one dot outside double-byte characters; false when it has more.
@@ -69,6 +82,7 @@ bool is_short_name_byte(uint8_t b) {
 }
 
 bool is_device_name(std::string_view base) {
+  if (base.size() != 3) return false;
   std::string upper = sjis_upper(base);
   return upper == "CON" || upper == "NUL";
 }
@@ -87,49 +101,130 @@ std::optional<std::string> natural_short_name(std::string_view host_name) {
   return sjis_upper(bytes);
 }
 
+bool natural_fcb(std::string_view host_name, FcbName& out) {
+  for (char c : host_name) {
+    if (static_cast<uint8_t>(c) >= 0x80) {
+      std::optional<std::string> natural = natural_short_name(host_name);
+      if (natural) out = fcb_form(*natural);
+      return natural.has_value();
+    }
+  }
+  size_t dot = std::string_view::npos;
+  for (size_t i = 0; i < host_name.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(host_name[i]);
+    if (b == '.' && dot == std::string_view::npos) {
+      dot = i;
+    } else if (!is_short_name_byte(b)) {
+      return false;  // a second dot too
+    }
+  }
+  size_t base = dot == std::string_view::npos ? host_name.size() : dot;
+  size_t ext = dot == std::string_view::npos ? 0 : host_name.size() - dot - 1;
+  if (base == 0 || base > 8 || ext > 3) return false;
+  if (dot != std::string_view::npos && ext == 0) return false;  // a dot ends the name
+  if (is_device_name(host_name.substr(0, base))) return false;
+  auto upper = [](char c) {
+    return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  };
+  out.fill(' ');
+  for (size_t i = 0; i < base; ++i) out[i] = upper(host_name[i]);
+  for (size_t i = 0; i < ext; ++i) out[8 + i] = upper(host_name[dot + 1 + i]);
+  return true;
+}
+
 AliasBasis alias_basis(std::string_view host_name) {
-  std::string bytes = sjis_upper(host_to_cp932(host_name).bytes);
-  std::string clean;
+  // ASCII needs no conversion: CP932 holds it unchanged.
+  std::string converted;
+  std::string_view bytes = host_name;
+  for (char c : host_name) {
+    if (static_cast<uint8_t>(c) >= 0x80) {
+      converted = host_to_cp932(host_name).bytes;
+      bytes = converted;
+      break;
+    }
+  }
+  // One pass over the cleaned characters: those before the first dot fill the primary, those
+  // after the last dot the extension, each up to the first character that does not fit.
+  AliasBasis basis;
+  bool any = false, in_ext = false, primary_full = false, ext_full = false;
+  auto add = [&](const char* c, size_t n) {
+    any = true;
+    std::string& part = in_ext ? basis.ext : basis.primary;
+    bool& full = in_ext ? ext_full : primary_full;
+    if (!full && part.size() + n <= (in_ext ? 3u : 8u)) {
+      part.append(c, n);
+    } else {
+      full = true;
+    }
+  };
   for (size_t i = 0; i < bytes.size();) {
     size_t n = sjis_char_length(bytes, i);
-    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    char c = bytes[i];
+    uint8_t b = static_cast<uint8_t>(c);
+    if (n == 1 && b >= 'a' && b <= 'z') c = static_cast<char>(b - 'a' + 'A');
     if (n == 2) {
       if (is_trail_byte(static_cast<uint8_t>(bytes[i + 1]))) {
-        clean.append(bytes, i, 2);
+        add(bytes.data() + i, 2);
       } else {
-        clean += "__";
+        add("_", 1);
+        add("_", 1);
       }
     } else if (b == ' ') {
       // blanks are left out
     } else if (b == '.') {
-      if (!clean.empty()) clean += '.';  // leading dots are left out
+      if (any) {  // leading dots are left out
+        in_ext = true;
+        basis.ext.clear();
+        ext_full = false;
+      }
     } else if (is_lead_byte(b) || !is_short_name_byte(b)) {
-      clean += '_';
+      add("_", 1);
     } else {
-      clean += static_cast<char>(b);
+      add(&c, 1);
     }
     i += n;
   }
-  AliasBasis basis;
-  size_t first_dot = std::string::npos, last_dot = std::string::npos;
-  for (size_t i = 0; i < clean.size(); i += sjis_char_length(clean, i)) {
-    if (clean[i] == '.') {
-      if (first_dot == std::string::npos) first_dot = i;
-      last_dot = i;
-    }
-  }
-  basis.primary = cut_sjis(std::string_view(clean).substr(0, first_dot), 8);
-  if (last_dot != std::string::npos)
-    basis.ext = cut_sjis(std::string_view(clean).substr(last_dot + 1), 3);
   if (basis.primary.empty()) basis.primary = "_";
   return basis;
 }
 
-std::string alias_name(const AliasBasis& basis, unsigned n) {
-  std::string tail = "~" + std::to_string(n);
-  std::string name = cut_sjis(basis.primary, tail.size() >= 8 ? 0 : 8 - tail.size()) + tail;
-  if (!basis.ext.empty()) name += "." + basis.ext;
-  return name;
+AliasForms::AliasForms(const AliasBasis& basis) {
+  stem_.fill(' ');
+  std::memcpy(stem_.data(), basis.primary.data(), std::min<size_t>(basis.primary.size(), 8));
+  std::memcpy(stem_.data() + 8, basis.ext.data(), std::min<size_t>(basis.ext.size(), 3));
+  // keep_[tail] is the last character boundary of the primary within 8 - tail bytes.
+  size_t boundary = 0;
+  for (size_t tail = keep_.size(); tail-- > 0;) {
+    while (boundary < basis.primary.size()) {
+      size_t after = boundary + sjis_char_length(basis.primary, boundary);
+      if (after > 8 - tail) break;
+      boundary = after;
+    }
+    keep_[tail] = static_cast<uint8_t>(boundary);
+  }
+}
+
+FcbName AliasForms::without_tail(size_t tail_length) const {
+  FcbName f = stem_;
+  size_t keep = keep_[std::min<size_t>(tail_length, 8)];
+  std::memset(f.data() + keep, ' ', 8 - keep);
+  return f;
+}
+
+FcbName AliasForms::with_tail(unsigned n) const {
+  char digits[12];
+  size_t start = sizeof digits;
+  do {
+    digits[--start] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  digits[--start] = '~';
+  size_t tail = std::min<size_t>(sizeof digits - start, 8);
+  FcbName f = stem_;
+  size_t keep = keep_[tail];
+  std::memset(f.data() + keep, ' ', 8 - keep);
+  std::memcpy(f.data() + keep, digits + start, tail);
+  return f;
 }
 
 FcbName fcb_form(std::string_view dos_name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ bool is_device_name(std::string_view base);
 // The DOS name ("NAME.EXT", upper case) of a host name that is itself a valid 8.3 name in
 // CP932, or nullopt when the host name needs an alias.
 std::optional<std::string> natural_short_name(std::string_view host_name);
+// The same in the 11-byte form; false when the host name needs an alias. Plain ASCII names,
+// the most common, are decided without building a string.
+bool natural_fcb(std::string_view host_name, FcbName& out);
 
 // What an alias is made from: the host name upper-cased in CP932, blanks and leading dots
 // taken out, characters a short name cannot hold as '_'; the primary part (at most 8
@@ -33,9 +37,21 @@ struct AliasBasis {
   std::string ext;
 };
 AliasBasis alias_basis(std::string_view host_name);
-// The alias with numeric tail n: the primary cut (never inside a double-byte character) so
-// that primary + "~n" fits 8 bytes, then the extension.
-std::string alias_name(const AliasBasis& basis, unsigned n);
+// The aliases of one basis in the 11-byte form. The alias with numeric tail n is the primary
+// cut (never inside a double-byte character) so that primary + "~n" fits 8 bytes, then the
+// extension; where the primary is cut for each length of tail is found once.
+class AliasForms {
+ public:
+  explicit AliasForms(const AliasBasis& basis);
+  FcbName with_tail(unsigned n) const;
+  // What every alias with a tail of tail_length bytes ("~" and the digits) has in common: the
+  // cut primary and the extension, blanks where the tail goes.
+  FcbName without_tail(size_t tail_length) const;
+
+ private:
+  FcbName stem_{};                 // the primary, blank padded, and the extension
+  std::array<uint8_t, 9> keep_{};  // bytes of the primary kept before a tail of that length
+};
 
 // "NAME.EXT" <-> the 11-byte form.
 FcbName fcb_form(std::string_view dos_name);

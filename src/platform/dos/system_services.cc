@@ -37,19 +37,19 @@ const char* get_environment(Dos& dos, const char* name) {
   return it == dos.options.environment.end() ? nullptr : it->second.c_str();
 }
 
-std::string host_path_of(Dos& dos, const std::string& dos_path) {
+HostPath host_path_of(Dos& dos, const DosPath& dos_path) {
   pc98::note_activity(dos.machine);
   ResolvedPath r;
-  if (resolve_path(dos, dos_path, ResolveOptions{}, r) != OK) return "";
-  return r.host_path();
+  if (resolve_path(dos, dos_path.bytes, ResolveOptions{}, r) != OK) return HostPath();
+  return HostPath(r.host_path());
 }
 
-std::string dos_path_of(Dos& dos, const std::string& host_path) {
+DosPath dos_path_of(Dos& dos, const HostPath& host_path) {
   pc98::note_activity(dos.machine);
   std::vector<std::string> parts;
-  int drive = drive_reaching(dos, host_path, FULL_PATH_MAX - 3, parts);
-  if (drive < 0) return "";
-  return std::string(1, static_cast<char>('A' + drive)) + ":\\" + joined_dos_path(parts);
+  int drive = drive_reaching(dos, host_path.text, FULL_PATH_MAX - 3, parts);
+  if (drive < 0) return DosPath();
+  return DosPath(std::string(1, static_cast<char>('A' + drive)) + ":\\" + joined_dos_path(parts));
 }
 
 }  // namespace dos
