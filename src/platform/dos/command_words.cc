@@ -16,7 +16,7 @@ bool has_drive_or_backslash(const std::string& word) {
   if (word.size() >= 2 && word[1] == ':' &&
       ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z')))
     return true;
-  for (size_t i = 0; i < word.size(); i += sjis_char_length(word, i))
+  for (size_t i = 0; i < word.size(); i += text::char_length(word, i))
     if (word[i] == '\\') return true;
   return false;
 }
@@ -74,7 +74,7 @@ std::string shell_line_for_host(Dos& dos, const std::string& line) {
     out += line.substr(start, i - start);
     if (i >= line.size()) break;
     start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') i += sjis_char_length(line, i);
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') i += text::char_length(line, i);
     std::string word = line.substr(start, i - start);
     std::string literal = host_text(word);
     bool plain = is_plain_shell_word(literal);

@@ -35,7 +35,7 @@ int cells_of(std::string_view ch) {
 void erase_last(Dos& dos, std::string& line) {
   if (line.empty()) return;
   size_t last = 0;
-  for (size_t i = 0; i < line.size(); i += sjis_char_length(line, i)) last = i;
+  for (size_t i = 0; i < line.size(); i += text::char_length(line, i)) last = i;
   int cells = cells_of(std::string_view(line).substr(last));
   line.resize(last);
   for (int k = 0; k < cells; ++k) pc98::console_output(dos.machine, "\b \b");
@@ -101,7 +101,7 @@ std::string edit_console_line(Dos& dos, size_t max_chars) {
     }
     if (b < 0x20 || b == 0x7F) continue;
     std::string ch(1, static_cast<char>(b));
-    if (is_lead_byte(b)) ch += static_cast<char>(pc98::wait_console_byte(m));
+    if (text::is_lead_byte(b)) ch += static_cast<char>(pc98::wait_console_byte(m));
     type_char(dos, line, ch, max_chars);
   }
 }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "text/iconv_converter.h"
+#include "text/sjis.h"
 #include "text/utf8.h"
 
 namespace dos {
@@ -90,7 +91,7 @@ bool cp932_to_host(std::string_view cp932, std::string& utf8) {
     }
     size_t n = 1;
     uint16_t code = b;
-    if (is_lead_byte(b)) {
+    if (text::is_lead_byte(b)) {
       if (i + 1 >= cp932.size()) return false;
       n = 2;
       code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(cp932[i + 1]));
@@ -122,7 +123,7 @@ uint16_t canonical_dbcs(uint8_t lead, uint8_t trail) {
 std::string dos_key(std::string_view cp932) {
   std::string out(cp932);
   for (size_t i = 0; i < out.size();) {
-    size_t n = sjis_char_length(out, i);
+    size_t n = text::char_length(out, i);
     if (n == 1) {
       if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
     } else {

@@ -11,12 +11,6 @@
 
 namespace dos {
 
-using text::is_lead_byte;
-using text::is_trail_byte;
-inline size_t sjis_char_length(std::string_view cp932, size_t i) {
-  return text::char_length(cp932, i);
-}
-
 // A host name in CP932. Every character that is not valid UTF-8, has no CP932 form, or
 // would come back from CP932 as another character becomes '_' and clears exact.
 struct Cp932Name {
@@ -36,10 +30,5 @@ uint16_t canonical_dbcs(uint8_t lead, uint8_t trail);
 // The lookup key of a DOS name: ASCII upper case (trail bytes untouched), double-byte codes
 // in their canonical spelling.
 std::string dos_key(std::string_view cp932);
-
-// ASCII upper case of single-byte characters only.
-inline std::string sjis_upper(std::string_view cp932) {
-  return text::ascii_upper(cp932);
-}
 
 }  // namespace dos

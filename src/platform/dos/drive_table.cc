@@ -34,8 +34,8 @@ bool subst_target(const std::string& value, std::string& out) {
   if (value.size() < 3 || !is_letter(value[0]) || value[1] != ':' ||
       (value[2] != '\\' && value[2] != '/'))
     return false;
-  out = sjis_upper(value);
-  for (size_t i = 0; i < out.size(); i += sjis_char_length(out, i))
+  out = text::ascii_upper(value);
+  for (size_t i = 0; i < out.size(); i += text::char_length(out, i))
     if (out[i] == '/') out[i] = '\\';
   while (out.size() > 3 && out.back() == '\\') out.pop_back();
   return true;
@@ -43,7 +43,7 @@ bool subst_target(const std::string& value, std::string& out) {
 
 bool network_share(const std::string& value, std::string& out) {
   if (value.size() < 5 || value[0] != '\\' || value[1] != '\\') return false;
-  out = sjis_upper(value);
+  out = text::ascii_upper(value);
   while (out.size() > 2 && out.back() == '\\') out.pop_back();
   size_t sep = out.find('\\', 2);
   return sep != std::string::npos && sep > 2 && sep + 1 < out.size();
@@ -55,9 +55,9 @@ std::string label_fault(const std::string& label) {
   if (label.size() > LABEL_BYTES_MAX)
     return "has " + std::to_string(label.size()) + " bytes; a label has at most 11";
   if (label[0] == ' ') return "begins with a blank, which a label cannot";
-  for (size_t i = 0; i < label.size(); i += sjis_char_length(label, i)) {
+  for (size_t i = 0; i < label.size(); i += text::char_length(label, i)) {
     unsigned char c = static_cast<unsigned char>(label[i]);
-    if (sjis_char_length(label, i) == 1 &&
+    if (text::char_length(label, i) == 1 &&
         (c < 0x20 || c == 0x7F || std::strchr("\"*+./:;<=>?[\\]|", c)))
       return "holds " + quoted(label.substr(i, 1)) + ", which a label cannot hold";
   }
@@ -139,7 +139,7 @@ bool parse_kavmount(const std::string& text, std::vector<MountSpec>& out, std::s
         if (!sjis.exact)
           return fail("the label " + quoted(value) + " of " + drive +
                       " has a character that Shift-JIS cannot hold");
-        spec.label = sjis_upper(sjis.bytes);
+        spec.label = text::ascii_upper(sjis.bytes);
         std::string fault = label_fault(spec.label);
         if (!fault.empty())
           return fail("the label " + quoted(value) + " of " + drive + " " + fault);

@@ -12,6 +12,7 @@
 #include "platform/dos/path_resolution.h"
 #include "platform/dos/rename_host.h"
 #include "platform/pc98/keyboard.h"
+#include "text/sjis.h"
 
 namespace dos {
 namespace {
@@ -30,7 +31,7 @@ bool parse_field(const std::string& text, size_t& i, uint8_t* out, size_t width,
   std::memset(out, ' ', width);
   while (i < text.size()) {
     uint8_t c = static_cast<uint8_t>(text[i]);
-    if (is_lead_byte(c) && i + 1 < text.size()) {
+    if (text::is_lead_byte(c) && i + 1 < text.size()) {
       if (j + 2 <= width) {
         out[j++] = c;
         out[j++] = static_cast<uint8_t>(text[i + 1]);

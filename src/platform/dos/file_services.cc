@@ -45,7 +45,7 @@ int free_slot(const Dos& dos) {
 // answers to these names (such entries are listed under aliases).
 HandleKind device_named(const ResolvedPath& r) {
   if (!r.has_last || r.last.wildcard || !is_device_name(r.last.base)) return HandleKind::FILE;
-  return sjis_upper(r.last.base) == "CON" ? HandleKind::CONSOLE : HandleKind::NUL_DEVICE;
+  return text::ascii_upper(r.last.base) == "CON" ? HandleKind::CONSOLE : HandleKind::NUL_DEVICE;
 }
 
 int install(Dos& dos, std::shared_ptr<OpenFile> file, uint16_t& handle) {

@@ -27,7 +27,7 @@ std::vector<std::string_view> split_components(std::string_view text) {
       start = ++i;
       continue;
     }
-    i += sjis_char_length(text, i);
+    i += text::char_length(text, i);
   }
   if (start < text.size()) parts.push_back(text.substr(start));
   return parts;
@@ -131,8 +131,9 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
   if (out.has_last) out.last = parts.back().component;
   out.host_parent = d.host_root;
   if (!options.walk || d.host_root.empty()) {
-    for (size_t i = 0; i + 1 < parts.size(); ++i) out.dos_dirs.push_back(sjis_upper(names[i]));
-    if (out.has_last) out.last_dos = sjis_upper(names.back());
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+      out.dos_dirs.push_back(text::ascii_upper(names[i]));
+    if (out.has_last) out.last_dos = text::ascii_upper(names.back());
     return OK;
   }
 
@@ -151,7 +152,7 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
     out.dos_dirs.push_back(listing->dos_name_of(*entry));
   }
   if (!out.has_last) return OK;
-  out.last_dos = sjis_upper(names.back());
+  out.last_dos = text::ascii_upper(names.back());
   if (out.last.wildcard) return OK;
   int error = 0;
   auto listing = dos.listings.get(out.host_parent, error);

@@ -198,7 +198,7 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
 
   // The pattern is what follows the last separator (or the drive's colon).
   size_t cut = spec.size() >= 2 && spec[1] == ':' ? 2 : 0;
-  for (size_t i = cut; i < spec.size(); i += sjis_char_length(spec, i))
+  for (size_t i = cut; i < spec.size(); i += text::char_length(spec, i))
     if (spec[i] == '\\' || spec[i] == '/') cut = i + 1;
   std::string dir_text = spec.substr(0, cut);
   std::string pattern_text = spec.substr(cut);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos/cp932.h"
+#include "text/sjis.h"
 
 namespace dos {
 namespace {
@@ -27,7 +28,7 @@ bool is_forbidden(uint8_t b) {
 size_t cut_length(std::string_view text, size_t n) {
   size_t i = 0;
   while (i < text.size()) {
-    size_t len = sjis_char_length(text, i);
+    size_t len = text::char_length(text, i);
     if (i + len > n) break;
     i += len;
   }
@@ -40,7 +41,7 @@ std::string cut_sjis(std::string_view text, size_t n) {
 // Splits a name at its one dot outside double-byte characters; false when it has more.
 bool split_at_dot(std::string_view text, std::string_view& base, std::string_view& ext) {
   size_t dot = std::string_view::npos;
-  for (size_t i = 0; i < text.size(); i += sjis_char_length(text, i)) {
+  for (size_t i = 0; i < text.size(); i += text::char_length(text, i)) {
     if (text[i] != '.') continue;
     if (dot != std::string_view::npos) return false;
     dot = i;
@@ -58,8 +59,8 @@ PartScan scan_part(std::string_view part) {
   bool wild = false;
   for (size_t i = 0; i < part.size();) {
     uint8_t b = static_cast<uint8_t>(part[i]);
-    if (is_lead_byte(b)) {
-      if (i + 1 >= part.size() || !is_trail_byte(static_cast<uint8_t>(part[i + 1])))
+    if (text::is_lead_byte(b)) {
+      if (i + 1 >= part.size() || !text::is_trail_byte(static_cast<uint8_t>(part[i + 1])))
         return PartScan::INVALID;
       i += 2;
       continue;
@@ -83,7 +84,7 @@ bool is_short_name_byte(uint8_t b) {
 
 bool is_device_name(std::string_view base) {
   if (base.size() != 3) return false;
-  std::string upper = sjis_upper(base);
+  std::string upper = text::ascii_upper(base);
   return upper == "CON" || upper == "NUL";
 }
 
@@ -98,7 +99,7 @@ std::optional<std::string> natural_short_name(std::string_view host_name) {
   if (ext.empty() && base.size() != bytes.size()) return std::nullopt;  // a dot ends the name
   if (scan_part(base) != PartScan::VALID || scan_part(ext) != PartScan::VALID) return std::nullopt;
   if (is_device_name(base)) return std::nullopt;
-  return sjis_upper(bytes);
+  return text::ascii_upper(bytes);
 }
 
 bool natural_fcb(std::string_view host_name, FcbName& out) {
@@ -158,12 +159,12 @@ AliasBasis alias_basis(std::string_view host_name) {
     }
   };
   for (size_t i = 0; i < bytes.size();) {
-    size_t n = sjis_char_length(bytes, i);
+    size_t n = text::char_length(bytes, i);
     char c = bytes[i];
     uint8_t b = static_cast<uint8_t>(c);
     if (n == 1 && b >= 'a' && b <= 'z') c = static_cast<char>(b - 'a' + 'A');
     if (n == 2) {
-      if (is_trail_byte(static_cast<uint8_t>(bytes[i + 1]))) {
+      if (text::is_trail_byte(static_cast<uint8_t>(bytes[i + 1]))) {
         add(bytes.data() + i, 2);
       } else {
         add("_", 1);
@@ -177,7 +178,7 @@ AliasBasis alias_basis(std::string_view host_name) {
         basis.ext.clear();
         ext_full = false;
       }
-    } else if (is_lead_byte(b) || !is_short_name_byte(b)) {
+    } else if (text::is_lead_byte(b) || !is_short_name_byte(b)) {
       add("_", 1);
     } else {
       add(&c, 1);
@@ -196,7 +197,7 @@ AliasForms::AliasForms(const AliasBasis& basis) {
   size_t boundary = 0;
   for (size_t tail = keep_.size(); tail-- > 0;) {
     while (boundary < basis.primary.size()) {
-      size_t after = boundary + sjis_char_length(basis.primary, boundary);
+      size_t after = boundary + text::char_length(basis.primary, boundary);
       if (after > 8 - tail) break;
       boundary = after;
     }
@@ -235,7 +236,7 @@ FcbName fcb_form(std::string_view dos_name) {
     return f;
   }
   size_t dot = std::string_view::npos;
-  for (size_t i = 0; i < dos_name.size(); i += sjis_char_length(dos_name, i)) {
+  for (size_t i = 0; i < dos_name.size(); i += text::char_length(dos_name, i)) {
     if (dos_name[i] == '.') {
       dot = i;
       break;
