@@ -8,6 +8,7 @@
 
 #include "platform/dos/dos.h"
 #include "support/program_fixture.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -57,6 +58,23 @@ TEST(ProgramHome, FoundFromTheEnvironmentAndCreated) {
     EXPECT_EQ(*home, std::filesystem::canonical(tree.path(c.expected)).string());
     EXPECT_TRUE(std::filesystem::is_directory(*home));
   }
+}
+
+// A program directory below a directory the user may not enter: a message naming it, never an
+// exception.
+TEST(ProgramHome, AnUnreachableParentIsNamedInTheMessage) {
+  testing_support::TempTree locked_tree;  // made by the test's own user: 0700
+  const std::string locked = locked_tree.dir("locked");
+  chmod(locked.c_str(), 0700);
+  testing_support::run_unprivileged([&] {
+    if (access(locked.c_str(), X_OK) == 0) GTEST_SKIP() << "this user may enter every directory";
+    kavri::HomeEnvironment env;
+    env.kavhome = locked + "/nope";
+    env.cwd = "/";
+    std::string error;
+    EXPECT_FALSE(kavri::find_program_home(env, error));
+    EXPECT_NE(error.find(locked + "/nope"), std::string::npos) << error;
+  });
 }
 
 TEST(ProgramHome, DosPathOfTheConfigurationDirectory) {

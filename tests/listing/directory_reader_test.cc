@@ -11,6 +11,7 @@
 #include "listing/entry_names.h"
 #include "listing/listing_display.h"
 #include "listing_fixture.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -164,13 +165,16 @@ TEST(ReadDirectory, NothingFound) {
   EXPECT_EQ(f.row(24).substr(0, 8), "\x83\x74\x83\x40\x83\x43\x83\x8b");
 }
 
-TEST(ReadDirectory, UnreadableDirectoryGivesAnEmptyListing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
-  ListingFixture f;
-  f.tree.file("locked/in");
-  chmod(f.tree.path("locked").c_str(), 0);
-  EXPECT_LE(f.read("A:\\LOCKED\\"), 0);
-  for (int i = 0; i <= f.p().store.last_index(); ++i) EXPECT_EQ(f.p().store.state(i), ENTRY_DIR);
+// A directory the user may not read lists ".." alone, the way back up, with the not-found
+// message due; nothing of what it holds.
+TEST(ReadDirectory, UnreadableDirectoryListsOnlyTheWayBack) {
+  testing_support::run_unprivileged([] {
+    ListingFixture f;
+    f.tree.file("locked/in");
+    chmod(f.tree.path("locked").c_str(), 0);
+    EXPECT_EQ(f.read("A:\\LOCKED\\"), 0);
+    EXPECT_EQ(f.names(), (Names{".."}));
+  });
 }
 
 TEST(ReadDirectory, HostNamesThatAreNotShortNamesGetAliases) {
