@@ -461,3 +461,41 @@ TEST(MainLoop, AVanishedDirectoryShowsItsMessageAndTheWayBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// SHIFT with the minus key as terminals deliver it: "-" with SHIFT (the keypad, kitty without
+// text), "_" with SHIFT (kitty, modifyOtherKeys, and a plain "_" whose SHIFT the keyboard
+// infers) and "=" with SHIFT (JIS keyboards) mark every file; "-" alone unmarks them.
+TEST(MainLoop, ShiftWithMinusMarksEveryFileInEveryForm) {
+  struct Case {
+    std::string key;
+    bool shifted;
+    bool all_marked;
+  } cases[] = {
+      {"-", true, true},   {"_", true, true},   {"=", true, true},
+      {"-", false, false}, {"_", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + (c.shifted ? " with SHIFT" : ""));
+    ProgramFixture f;
+    f.tree.file("a.txt", "1");
+    f.tree.file("b.txt", "2");
+    kavri::Program& p = f.start();
+    int marked = -1;
+    if (c.shifted) {
+      f.host.shifted(c.key);
+    } else {
+      f.host.type(c.key);
+    }
+    f.host.then([&](const pc98::Machine&) {
+      marked = 0;
+      for ([[maybe_unused]] int i : p.store.marked()) ++marked;
+    });
+    f.host.type("-\x1b");
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(marked, c.all_marked ? 2 : 0);
+  }
+}
+
+}  // namespace
