@@ -66,6 +66,24 @@ std::string host_program(Dos& dos, const std::string& program, bool& found) {
   return "";
 }
 
+// The real terminal lent to the child for the owner's lifetime, taken back on every way out;
+// the directory readings are dropped then, since the child may have changed anything.
+class TerminalLent {
+ public:
+  explicit TerminalLent(Dos& dos) : dos_(dos) {
+    if (dos_.machine.host) dos_.machine.host->release_terminal();
+  }
+  ~TerminalLent() {
+    if (dos_.machine.host) dos_.machine.host->reclaim_terminal();
+    dos_.listings.clear();
+  }
+  TerminalLent(const TerminalLent&) = delete;
+  TerminalLent& operator=(const TerminalLent&) = delete;
+
+ private:
+  Dos& dos_;
+};
+
 bool same_name(const std::string& a, const std::string& b) {
   return dos_key(a) == dos_key(b);
 }
@@ -126,10 +144,11 @@ int exec_program(Dos& dos, const std::string& program, const std::string& tail, 
   const std::shared_ptr<OpenFile>& out = dos.handles[1];
   bool on_terminal = !dos.options.stdout_is_console && out && out->kind == HandleKind::CONSOLE;
   ProcessRunner& runner = *dos.runner;
-  if (dos.machine.host) dos.machine.host->release_terminal();
-  int result = on_terminal ? runner.run_on_terminal(argv, cwd) : runner.run(argv, cwd);
-  if (dos.machine.host) dos.machine.host->reclaim_terminal();
-  dos.listings.clear();
+  int result = -1;
+  {
+    const TerminalLent lent(dos);
+    result = on_terminal ? runner.run_on_terminal(argv, cwd) : runner.run(argv, cwd);
+  }
   if (result < 0) return ERROR_BAD_FORMAT;
   status = result;
   return OK;
