@@ -1,0 +1,228 @@
+// The built kavri in tmux with real child programs: a command line on two marked files, the
+// pager, the shell and back, a break and a stop typed in the child, and a child that dies with
+// the terminal raw; Kavri goes on each time and leaves the terminal as it found it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tmux_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::SessionOptions;
+using e2e::TmuxSession;
+
+const std::string PRESS_ANY_KEY = "何かキーを押して下さい。";
+const std::string PAUSE_PROMPT = "'ESC'で処理を中断します。,'RET'で次へ...";
+
+// A directory of its own with a.txt (6 bytes) and b.txt (12 bytes), removed at the end.
+class Tree {
+ public:
+  Tree() {
+    char pattern[] = "/tmp/kavri-ext-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    std::ofstream(dir_ / "a.txt") << "hello\n";
+    std::ofstream(dir_ / "b.txt") << "hello world\n";
+  }
+  ~Tree() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string path(const std::string& name = "") const { return (dir_ / name).string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+SessionOptions in(const Tree& tree, std::vector<std::pair<std::string, std::string>> env = {}) {
+  SessionOptions options;
+  options.directory = tree.path();
+  options.env = std::move(env);
+  options.env.push_back({"SHELL", "/bin/sh"});
+  return options;
+}
+
+bool has(const std::string& screen, const std::string& text) {
+  return screen.find(text) != std::string::npos;
+}
+
+// The listing is shown (after start-up or again after a child).
+bool listing(const std::string& screen) {
+  return has(screen, "Kavri/286") && has(screen, "ESC:END") && has(screen, "b       .txt");
+}
+
+// The terminal's main screen, which keeps what children wrote while Kavri is on the alternate
+// screen.
+std::string main_screen(const TmuxSession& s) {
+  return s.tmux({"capture-pane", "-p", "-a", "-t", "main"});
+}
+
+void quit(const TmuxSession& s) {
+  s.send_keys({"Escape"});
+  // Files may be marked: the question takes ESC as yes.
+  s.wait_until([&](const std::string& screen) { return s.exited() || has(screen, "esc(yes)"); });
+  if (!s.exited()) s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+  EXPECT_EQ(s.stty_after(), s.stty_before());
+}
+
+// G (a capital letter: SHIFT) with wc -c @ on the two marked files: each count stands on the
+// screen with the pause prompt under it; the listing comes back after the last.
+TEST(ExternalEndToEnd, CommandOnTwoMarkedFiles) {
+  Tree tree;
+  TmuxSession s(in(tree));
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  s.send_keys({"Space", "Space", "Space"});  // off "..", then both files marked
+  ASSERT_TRUE(s.wait_for("2,048")) << s.screen();
+  s.send_keys({"G"});
+  ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
+  s.send_text("wc -c @");
+  s.send_keys({"Enter"});
+  std::vector<std::string> counts;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(s.wait_until([&](const std::string& screen) {
+      return has(screen, PAUSE_PROMPT) &&
+             (has(screen, "6 " + tree.path("a.txt")) || has(screen, "12 " + tree.path("b.txt")));
+    })) << s.screen();
+    const std::string screen = s.screen();
+    counts.push_back(has(screen, "6 " + tree.path("a.txt")) ? "a" : "b");
+    EXPECT_TRUE(has(screen, "% wc -c a:/")) << screen;
+    s.send_keys({"Enter"});
+    if (run == 0) {
+      ASSERT_TRUE(s.wait_until([&](const std::string& now) { return now != screen; }));
+    }
+  }
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(s.wait_until(listing)) << s.screen();
+  EXPECT_TRUE(has(s.row(0), "2,048")) << "the marks stay";
+  quit(s);
+}
+
+// A line run once: its output stays readable with the key wait under it.
+TEST(ExternalEndToEnd, ALineRunOnceStaysReadable) {
+  Tree tree;
+  TmuxSession s(in(tree));
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  s.send_keys({"g"});
+  ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
+  s.send_text("echo first; echo second");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_until([](const std::string& screen) {
+    return has(screen, "first\nsecond") && has(screen, PRESS_ANY_KEY);
+  })) << s.screen();
+  s.send_keys({"x"});
+  EXPECT_TRUE(s.wait_until(listing)) << s.screen();
+  quit(s);
+}
+
+// TAB with PAGER=cat: cat shows the file on the terminal, and the listing comes back.
+TEST(ExternalEndToEnd, PagerShowsTheFile) {
+  Tree tree;
+  TmuxSession s(in(tree, {{"PAGER", "cat"}}));
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  s.send_keys({"Down", "Tab"});
+  EXPECT_TRUE(s.wait_until([&](const std::string& screen) {
+    const std::string shown = main_screen(s);
+    return listing(screen) && has(shown, "% cat a:/") && has(shown, "hello");
+  })) << main_screen(s);
+  quit(s);
+}
+
+// ! then exit: the same listing, cursor and marks as before.
+TEST(ExternalEndToEnd, ShellThenExitComesBackToTheListing) {
+  Tree tree;
+  TmuxSession s(in(tree));
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  s.send_keys({"Space", "Space"});
+  ASSERT_TRUE(s.wait_for("1,024")) << s.screen();
+  const std::string before = s.screen();
+  s.send_keys({"!"});
+  ASSERT_TRUE(s.wait_for("Type key EXIT to return.")) << s.screen();
+  s.send_text("echo in-the-shell");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for("\nin-the-shell\n")) << s.screen();
+  s.send_text("exit");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  // Row 0 holds the free space, which other programs may change meanwhile.
+  auto below_title = [](const std::string& screen) { return screen.substr(screen.find('\n')); };
+  EXPECT_TRUE(s.wait_until([&](const std::string& now) {
+    return below_title(now) == below_title(before);
+  })) << s.screen();
+  quit(s);
+}
+
+// CTRL+Z and CTRL+C typed while a command runs reach the command, not Kavri: the command is
+// continued after the stop and ended by the break, and Kavri shows its key wait and goes on.
+// CTRL+C in the pager and in the shell leave Kavri running too.
+TEST(ExternalEndToEnd, BreaksInTheChildLeaveKavriRunning) {
+  Tree tree;
+  TmuxSession s(in(tree, {{"PAGER", "less"}, {"LESS", ""}}));
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  const pid_t kavri = s.program_pid();
+  ASSERT_GT(kavri, 0);
+
+  s.send_keys({"g"});
+  ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
+  s.send_text("echo started; sleep 30");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for("\nstarted\n")) << s.screen();  // the command has the terminal
+  s.send_keys({"C-z"});
+  s.send_keys({"C-c"});
+  ASSERT_TRUE(s.wait_for(PRESS_ANY_KEY, 5s)) << s.screen();
+  EXPECT_EQ(kill(kavri, 0), 0);
+  s.send_keys({"x"});
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+
+  s.send_keys({"Down", "Tab"});
+  ASSERT_TRUE(s.wait_until([](const std::string& screen) { return has(screen, "hello"); }))
+      << s.screen();
+  s.send_keys({"C-c"});
+  s.send_keys({"q"});
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+
+  s.send_keys({"!"});
+  ASSERT_TRUE(s.wait_for("Type key EXIT to return.")) << s.screen();
+  s.send_text("sleep 30");
+  s.send_keys({"Enter"});
+  s.send_keys({"C-c"});
+  s.send_text("echo still-in-the-shell");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for("\nstill-in-the-shell\n")) << s.screen();
+  s.send_text("exit");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  EXPECT_EQ(s.program_pid(), kavri);
+  quit(s);
+}
+
+// A child that leaves the terminal raw and dies: the next child still gets the terminal in the
+// user's modes, and so does the user's shell after Kavri.
+TEST(ExternalEndToEnd, AChildThatDiesRawLeavesNoTrace) {
+  Tree tree;
+  TmuxSession s(in(tree));
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  s.send_keys({"g"});
+  ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
+  s.send_text("stty raw -echo; kill -KILL $$");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for(PRESS_ANY_KEY)) << s.screen();
+  s.send_keys({"x"});
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  s.send_keys({"g"});
+  ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
+  s.send_text("stty -g > modes.txt");
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for(PRESS_ANY_KEY)) << s.screen();
+  EXPECT_EQ(e2e::read_text_file(tree.path("modes.txt")), s.stty_before());
+  s.send_keys({"x"});
+  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  quit(s);
+}
+
+}  // namespace
