@@ -245,10 +245,12 @@ void execute_command(Program& p, bool pause_each) {
     });
     switch (mode) {
       case MODE_ONCE:
-        run_for_entry(p, line, MODE_ONCE);
-        show_cursor(p, false);
-        clear_bottom_line(p);
-        wait_any_key_after_command(p);
+        // A refused line has had its key wait already.
+        if (run_for_entry(p, line, MODE_ONCE)) {
+          show_cursor(p, false);
+          clear_bottom_line(p);
+          wait_any_key_after_command(p);
+        }
         break;
       case MODE_EACH_PATH:
       case MODE_EACH_NAME:

@@ -99,10 +99,14 @@ TEST(HostRunner, TheChildHasTheTerminalsForegroundInAGroupOfItsOwn) {
   EXPECT_NE(group, out.caller_group);
 }
 
+// The break reaches the child's shell, whose trap ends it (a trap, since a break that falls
+// between two of its commands would otherwise be lost to the shell).
 TEST(HostRunner, BreakReachesTheChildAlone) {
   testing_support::TempTree tree;
-  const Outcome out = run_on_pty({"/bin/sh", "-c", "echo ready; sleep 20"}, tree.root(), "\x03");
-  EXPECT_EQ(out.status, 128 + SIGINT);
+  const Outcome out =
+      run_on_pty({"/bin/sh", "-c", "trap 'exit 9' INT; echo ready; while :; do sleep 1; done"},
+                 tree.root(), "\x03");
+  EXPECT_EQ(out.status, 9);
   EXPECT_FALSE(out.interrupted);
   EXPECT_TRUE(out.foreground_back);
 }

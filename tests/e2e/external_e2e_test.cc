@@ -169,9 +169,12 @@ TEST(ExternalEndToEnd, BreaksInTheChildLeaveKavriRunning) {
 
   s.send_keys({"g"});
   ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
-  s.send_text("echo started; sleep 30");
+  s.send_text("exec sleep 30");
   s.send_keys({"Enter"});
-  ASSERT_TRUE(s.wait_for("\nstarted\n")) << s.screen();  // the command has the terminal
+  // The command's process group has the terminal's foreground.
+  ASSERT_TRUE(s.wait_until([&](const std::string&) {
+    return s.display("#{pane_current_command}") == "sleep";
+  })) << s.display("#{pane_current_command}");
   s.send_keys({"C-z"});
   s.send_keys({"C-c"});
   ASSERT_TRUE(s.wait_for(PRESS_ANY_KEY, 5s)) << s.screen();
