@@ -119,8 +119,9 @@ bool run_for_entry(Program& p, const CommandText& templ, CommandMode mode) {
     replacement = plain_name(p, p.view.cursor_index);
   }
   CommandText command = substitute_placeholder(templ, replacement, placeholder);
+  // A line of blanks alone stays as it is: empty, it would start the interpreter for the user.
   const size_t end = command.line.find_last_not_of(' ');
-  command.line.resize(end == std::string::npos ? 0 : end + 1);
+  if (end != std::string::npos) command.line.resize(end + 1);
   if (command.line.size() > COMMAND_LINE_MAX) {
     show_too_long(p);
     return false;
