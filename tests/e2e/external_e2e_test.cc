@@ -121,14 +121,20 @@ TEST(ExternalEndToEnd, ALineRunOnceStaysReadable) {
 }
 
 // TAB with PAGER=cat: cat shows the file on the terminal, and the listing comes back.
+// SHIFT+TAB takes PAGER2.
 TEST(ExternalEndToEnd, PagerShowsTheFile) {
   Tree tree;
-  TmuxSession s(in(tree, {{"PAGER", "cat"}}));
+  TmuxSession s(in(tree, {{"PAGER", "cat"}, {"PAGER2", "wc -c"}}));
   ASSERT_TRUE(s.wait_until(listing)) << s.screen();
   s.send_keys({"Down", "Tab"});
   EXPECT_TRUE(s.wait_until([&](const std::string& screen) {
     const std::string shown = main_screen(s);
     return listing(screen) && has(shown, "% cat a:/") && has(shown, "hello");
+  })) << main_screen(s);
+  s.send_keys({"BTab"});
+  EXPECT_TRUE(s.wait_until([&](const std::string& screen) {
+    const std::string shown = main_screen(s);
+    return listing(screen) && has(shown, "% wc -c a:/") && has(shown, " " + tree.path());
   })) << main_screen(s);
   quit(s);
 }
