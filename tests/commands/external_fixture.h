@@ -65,6 +65,9 @@ struct ExternalFixture : listing_test::ListingFixture {
     respond([this] { return shows(23, 55, testing_support::PRESS_ANY_KEY); }, "k");
   }
 
+  // The program goes before this host does: giving its memory back still shows the screen.
+  ~ExternalFixture() { machine.host = &static_cast<ProgramFixture&>(*this).host; }
+
   void watch(std::function<void()> watcher) { host.watchers.push_back(std::move(watcher)); }
   // Responses given later are tried first.
   void respond(std::function<bool()> when, const std::string& keys) {
