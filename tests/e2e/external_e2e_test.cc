@@ -63,9 +63,13 @@ std::string main_screen(const TmuxSession& s) {
 
 void quit(const TmuxSession& s) {
   s.send_keys({"Escape"});
-  // Files may be marked: the question takes ESC as yes.
-  s.wait_until([&](const std::string& screen) { return s.exited() || has(screen, "esc(yes)"); });
-  if (!s.exited()) s.send_keys({"Escape"});
+  // Files may be marked: the question takes ESC as yes. It discards what was typed before it
+  // asks, so the answer is given again until the run ends.
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (!s.exited() && std::chrono::steady_clock::now() < end) {
+    if (has(s.screen(), "esc(yes)")) s.send_keys({"Escape"});
+    s.wait_exit(300ms);
+  }
   EXPECT_EQ(s.wait_exit(), 0) << s.screen();
   EXPECT_EQ(s.stty_after(), s.stty_before());
 }
@@ -82,22 +86,21 @@ TEST(ExternalEndToEnd, CommandOnTwoMarkedFiles) {
   ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
   s.send_text("wc -c @");
   s.send_keys({"Enter"});
-  std::vector<std::string> counts;
-  for (int run = 0; run < 2; ++run) {
-    ASSERT_TRUE(s.wait_until([&](const std::string& screen) {
-      return has(screen, PAUSE_PROMPT) &&
-             (has(screen, "6 " + tree.path("a.txt")) || has(screen, "12 " + tree.path("b.txt")));
-    })) << s.screen();
-    const std::string screen = s.screen();
-    counts.push_back(has(screen, "6 " + tree.path("a.txt")) ? "a" : "b");
-    EXPECT_TRUE(has(screen, "% wc -c a:/")) << screen;
-    s.send_keys({"Enter"});
-    if (run == 0) {
-      ASSERT_TRUE(s.wait_until([&](const std::string& now) { return now != screen; }));
-    }
-  }
-  std::sort(counts.begin(), counts.end());
-  EXPECT_EQ(counts, (std::vector<std::string>{"a", "b"}));
+  // Each file's count with the pause prompt; the second is looked for by its own count, since
+  // the terminal shows the first one's screen again for a moment when the second run starts.
+  const std::string a = "6 " + tree.path("a.txt"), b = "12 " + tree.path("b.txt");
+  std::string first;
+  ASSERT_TRUE(s.wait_until([&](const std::string& screen) {
+    first = has(screen, a) ? a : has(screen, b) ? b : "";
+    return has(screen, PAUSE_PROMPT) && !first.empty();
+  })) << s.screen();
+  EXPECT_TRUE(has(s.screen(), "% wc -c a:/")) << s.screen();
+  s.send_keys({"Enter"});
+  const std::string second = first == a ? b : a;
+  ASSERT_TRUE(s.wait_until([&](const std::string& screen) {
+    return has(screen, PAUSE_PROMPT) && has(screen, second);
+  })) << s.screen();
+  s.send_keys({"Enter"});
   EXPECT_TRUE(s.wait_until(listing)) << s.screen();
   EXPECT_TRUE(has(s.row(0), "2,048")) << "the marks stay";
   quit(s);
@@ -227,7 +230,9 @@ TEST(ExternalEndToEnd, AChildThatDiesRawLeavesNoTrace) {
   ASSERT_TRUE(s.wait_for("'.'==")) << s.screen();
   s.send_text("stty -g > modes.txt");
   s.send_keys({"Enter"});
-  ASSERT_TRUE(s.wait_for(PRESS_ANY_KEY)) << s.screen();
+  ASSERT_TRUE(s.wait_until([&](const std::string& screen) {
+    return has(screen, PRESS_ANY_KEY) && has(e2e::read_text_file(tree.path("modes.txt")), "\n");
+  })) << s.screen();
   EXPECT_EQ(e2e::read_text_file(tree.path("modes.txt")), s.stty_before());
   s.send_keys({"x"});
   ASSERT_TRUE(s.wait_until(listing)) << s.screen();
