@@ -94,7 +94,8 @@ TEST(AppEndToEnd, HostPathArgumentListsItsDirectory) {
     options.directory = tree.string();
     options.args = {argument};
     TmuxSession s(options);
-    ASSERT_TRUE(s.wait_for("ESC:END")) << s.screen();
+    // The guide line shows before the directory has been read.
+    ASSERT_TRUE(s.wait_until([&](const std::string&) { return !s.row(4).empty(); })) << s.screen();
     EXPECT_EQ(s.row(3), "..") << argument << "\n" << s.screen();
     EXPECT_EQ(s.row(4).substr(0, 12), first_file) << argument << "\n" << s.screen();
     s.send_keys({"Escape"});
