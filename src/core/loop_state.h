@@ -10,6 +10,9 @@ namespace kavri {
 inline constexpr size_t PATH_BUFFER = 100;  // bytes including the NUL
 inline constexpr size_t CURSOR_NAME_BUFFER = 20;
 inline constexpr size_t LEFT_DIR_BUFFER = 80;
+// The execute command's stored line at the start of a run: "less @" filled with blanks to 52.
+inline constexpr const char* INITIAL_LAST_COMMAND =
+    "less @                                              ";
 
 struct LoopState {
   std::string goto_path;  // the path to show next; empty: the DOS current directory
@@ -31,6 +34,8 @@ struct LoopState {
   // The six 100-byte buffers taken from the program's small heap at start-up (work_path,
   // list_spec, goto_path, the split copy, list_mask, list_dir), given back at the end.
   std::array<void*, 6> heap_buffers{};
+  // The last line typed at the execute prompt, kept for the whole run.
+  std::string last_command = INITIAL_LAST_COMMAND;
 };
 
 }  // namespace kavri

@@ -9,6 +9,7 @@
 
 #include "listing/listing_fixture.h"
 #include "listing/sort_orders.h"
+#include "support/recording_runner.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ TEST(CommandTable, EachKeyReachesItsRowAndStep) {
       {"L", 'L', false, false, "layout", Step::CURSOR},
       {"S", 'S', false, false, "sort", Step::SORT},
       {"S shifted", 'S', true, true, "sort", Step::SORT},
+      {"G with nothing typed", 'G', false, false, "execute", Step::REDRAW, "\r"},
       {"V", 'V', false, false, "verify", Step::POLL},
+      {"! runs the shell", '!', false, false, "shell", Step::REDRAW},
       {"reverse marks", 0x0B, false, true, "reverse marks", Step::DETAILS},
       {"reverse marks needs entries", 0x0B, false, false, nullptr, std::nullopt},
       {"minus", '-', false, true, "clear marks", Step::REDRAW},
@@ -56,6 +59,8 @@ TEST(CommandTable, EachKeyReachesItsRowAndStep) {
       {"ROLL UP", 0x12, false, true, "page up", Step::DETAILS},
       {"ROLL DOWN", 0x03, false, true, "page down", Step::DETAILS},
       {"top", '.', false, true, "top", Step::DETAILS},
+      {"TAB on a directory", 0x09, false, true, "view", Step::DETAILS},
+      {"TAB needs entries", 0x09, false, false, nullptr, std::nullopt},
       {"I", 'I', false, true, "search", Step::DETAILS, "\r"},
       {"I needs entries", 'I', false, false, nullptr, std::nullopt},
       {"A", 'A', false, true, "add history", Step::DETAILS},
@@ -66,6 +71,8 @@ TEST(CommandTable, EachKeyReachesItsRowAndStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     listing_test::ListingFixture f;
+    testing_support::RecordingRunner runner;  // what the shell row would start
+    f.options.runner = &runner;
     f.tree.dir("sub");
     f.tree.file("a.txt", "1");
     f.tree.file("b.txt", "22");

@@ -147,4 +147,63 @@ TEST(DosExec, AFileNameIsNeverShellSyntax) {
   EXPECT_EQ(status, 7);
 }
 
+// Names the program put into a line (marked as names) reach the shell as one literal each:
+// as their host path where they name an entry by themselves, as typed otherwise, also when
+// they reach no entry, stand inside a longer word or look like an operator.
+TEST(DosExec, MarkedNamesAreLiteralsEvenWhereTheyReachNoEntry) {
+  ExecFixture f;
+  f.tree.file("Src/X.C");
+  f.tree.file("Src/$(id)");
+  dos::Dos& d = f.d();
+  const std::string x = "'" + f.host("Src/X.C") + "'";
+  struct NameCase {
+    std::string what;
+    std::vector<std::string> parts;  // even indices typed, odd indices names
+    std::string expected;
+  } cases[] = {
+      {"a full path", {"cat ", "A:\\SRC\\X.C"}, "cat " + x},
+      {"a full path inside a word",
+       {"cp ", "A:\\SRC\\X.C", " ", "A:\\SRC\\X.C", ".bak"},
+       "cp " + x + " " + x + ".bak"},
+      {"a name of another directory", {"cat ", "$(pwd)", " ", "`id`"}, "cat '$(pwd)' '`id`'"},
+      {"a name after an option", {"wc --files0-from=", "a&b"}, "wc --files0-from='a&b'"},
+      {"a name that looks like an operator", {"echo ", "&", " ", "y.c"}, "echo '&' 'y.c'"},
+      {"a name in the current directory",
+       {"cat ", "X.C", " ", "x.c", " ", "$(ID)"},
+       "cat X.C " + x + " '" + f.host("Src/$(id)") + "'"},
+      {"typed text stays shell syntax", {"echo $HOME | cat ", "X.C"}, "echo $HOME | cat X.C"},
+      {"a lead byte before a name", {"echo \x82", "X.C"}, "echo \x82" + x},
+  };
+  ASSERT_EQ(dos::change_directory(d, "A:\\SRC"), dos::OK);
+  for (const NameCase& c : cases) {
+    std::string tail = "/C ";
+    std::vector<dos::NameSpan> names;
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+      if (i % 2) names.push_back({tail.size(), c.parts[i].size()});
+      tail += c.parts[i];
+    }
+    int status = -1;
+    ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", tail, status, names), dos::OK) << c.what;
+    ASSERT_EQ(f.runner.argv.size(), 3u) << c.what;
+    EXPECT_EQ(f.runner.argv[2], c.expected) << c.what;
+  }
+}
+
+// The interpreter takes a command line of 127 characters after its switch (the program's
+// longest), though MS-DOS allows 126 for a whole tail.
+TEST(DosExec, TheInterpreterTakesA127CharacterLine) {
+  ExecFixture f;
+  dos::Dos& d = f.d();
+  int status = 0;
+  const std::string line = "echo " + std::string(122, 'x');
+  ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C " + line, status), dos::OK);
+  EXPECT_EQ(f.runner.argv.back(), line);
+  EXPECT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C " + line + "x", status),
+            dos::ERROR_BAD_ENVIRONMENT);
+  EXPECT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", line.substr(1), status), dos::OK);
+  EXPECT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", line, status), dos::ERROR_BAD_ENVIRONMENT)
+      << "without the switch the tail's own limit holds";
+  EXPECT_EQ(f.runner.runs, 2);
+}
+
 }  // namespace

@@ -54,6 +54,8 @@ constexpr auto IDLE_BUDGET = 30ms;
 TEST(TerminalEndToEnd, IdleUsesAlmostNoCpu) {
   TmuxSession s({});
   ASSERT_TRUE(s.wait_for(GUIDE)) << s.screen();
+  // The guide line shows before the directory has been read: idle begins with the listing.
+  ASSERT_TRUE(s.wait_until([&](const std::string&) { return s.row(3) == ".."; })) << s.screen();
   const pid_t pid = s.program_pid();
   ASSERT_GT(pid, 0);
   const auto before = TmuxSession::cpu_time(pid);

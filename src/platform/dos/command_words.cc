@@ -2,8 +2,11 @@
 // conversion never lets a file name be read as shell syntax, because every converted path
 // is quoted and only words the shell reads literally stay as typed, and it never turns a
 // plain command name into a path, because such names in command position are left alone.
+// A file name the program put into a line is quoted wherever it stands, also where it reaches
+// no entry (a name relative to another directory, a file gone since it was listed).
 #include "platform/dos/command_words.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dos/cp932.h"
@@ -43,6 +46,37 @@ std::string child_directory(Dos& dos) {
   return host;
 }
 
+// For each byte of a line of size bytes, the index of the name that holds it, or -1.
+std::vector<int> name_owners(size_t size, const std::vector<NameSpan>& names) {
+  std::vector<int> owner(size, -1);
+  for (size_t k = 0; k < names.size(); ++k) {
+    const size_t end = std::min(size, names[k].start + names[k].length);
+    for (size_t i = names[k].start; i < end; ++i) owner[i] = static_cast<int>(k);
+  }
+  return owner;
+}
+
+// A word that holds names but is no DOS path as a whole: the typed parts stay as typed, each
+// name becomes one quoted literal, its host path where it names an existing entry by itself.
+std::string with_literal_names(Dos& dos, const std::string& line, const std::vector<int>& owner,
+                               size_t start, size_t end) {
+  std::string out;
+  size_t i = start;
+  while (i < end) {
+    size_t j = i;
+    while (j < end && owner[j] == owner[i]) ++j;
+    const std::string part = line.substr(i, j - i);
+    if (owner[i] < 0) {
+      out += host_text(part);
+    } else {
+      const std::string host = host_path_of_word(dos, part);
+      out += shell_quote(host.empty() ? host_text(part) : host);
+    }
+    i = j;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string shell_quote(const std::string& text) {
@@ -63,18 +97,32 @@ std::string host_path_of_word(Dos& dos, const std::string& word) {
   return r.host_path();
 }
 
-std::string shell_line_for_host(Dos& dos, const std::string& line) {
+std::string shell_line_for_host(Dos& dos, const std::string& line,
+                                const std::vector<NameSpan>& names) {
+  const std::vector<int> owner = name_owners(line.size(), names);
+  auto is_blank = [&](size_t i) { return owner[i] < 0 && (line[i] == ' ' || line[i] == '\t'); };
   std::string out;
   std::string cwd = child_directory(dos);
   bool command_position = true;
   size_t i = 0;
   while (i < line.size()) {
     size_t start = i;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && is_blank(i)) ++i;
     out += line.substr(start, i - start);
     if (i >= line.size()) break;
     start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') i += text::char_length(line, i);
+    bool has_names = false;
+    while (i < line.size() && !is_blank(i)) {
+      if (owner[i] >= 0) {
+        has_names = true;
+        ++i;
+        continue;
+      }
+      size_t length = text::char_length(line, i);
+      // A lead byte just before a name (the name's first byte is not its trail) stands alone.
+      if (length == 2 && owner[i + 1] >= 0) length = 1;
+      i += length;
+    }
     std::string word = line.substr(start, i - start);
     std::string literal = host_text(word);
     bool plain = is_plain_shell_word(literal);
@@ -82,12 +130,19 @@ std::string shell_line_for_host(Dos& dos, const std::string& line) {
     std::string host;
     if (has_drive_or_backslash(word) || !command_position || !plain)
       host = host_path_of_word(dos, word);
-    // A plain word that the shell reads as the very entry it names may stay as typed.
     if (!host.empty() && plain && !has_drive_or_backslash(word) &&
-        host == (literal[0] == '/' ? literal : host_join(cwd, literal)))
-      host.clear();
-    out += host.empty() ? literal : shell_quote(host);
-    command_position = starts_command(word);
+        host == (literal[0] == '/' ? literal : host_join(cwd, literal))) {
+      // A plain word that the shell reads as the very entry it names may stay as typed.
+      out += literal;
+    } else if (!host.empty()) {
+      out += shell_quote(host);
+    } else if (!has_names) {
+      out += literal;
+    } else {
+      out += with_literal_names(dos, line, owner, start, i);
+    }
+    // A name is never an operator, even one such as "&" or "(" that is a valid DOS name.
+    command_position = !has_names && starts_command(word);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/dos_impl.h"
 
 namespace dos {
@@ -15,7 +16,11 @@ std::string shell_quote(const std::string& text);
 // A line for "sh -c": words (split at blanks and tabs, which stay as they were) that are
 // DOS paths of existing entries become quoted host paths; a bare name where the shell
 // expects a command, and a word that already names a host entry as typed, stay as typed.
-std::string shell_line_for_host(Dos& dos, const std::string& line);
+// The stretches in names are file names the program put into the line: each reaches the
+// shell as one literal (its host path where it names an existing entry by itself), also
+// inside a longer word, and never ends or starts a word.
+std::string shell_line_for_host(Dos& dos, const std::string& line,
+                                const std::vector<NameSpan>& names = {});
 
 // Arguments for a program started directly: the tail split at each blank (two blanks give
 // an empty word), DOS paths of existing entries as host paths.

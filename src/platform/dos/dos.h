@@ -97,9 +97,17 @@ void heap_free(Dos& dos, void* block);
 
 // ---- Processes, console, system ------------------------------------------------------------
 
-// INT 21h 4Bh 00h: runs program with the command tail (at most 126 characters); status
-// receives the child's exit status.
-int exec_program(Dos& dos, const std::string& program, const std::string& tail, int& status);
+// A stretch of a command tail that holds a file name the program put there (start and length
+// in bytes): it reaches the host as that one name, never as shell syntax.
+struct NameSpan {
+  size_t start = 0, length = 0;
+};
+
+// INT 21h 4Bh 00h: runs program with the command tail (at most 126 characters; for the
+// command interpreter its switch and a command line of up to 127); status receives the
+// child's exit status. names marks the file names in the tail.
+int exec_program(Dos& dos, const std::string& program, const std::string& tail, int& status,
+                 const std::vector<NameSpan>& names = {});
 // INT 21h 37h 00h: the switch character.
 char get_switch_char(Dos& dos);
 // INT 21h 33h 01h.

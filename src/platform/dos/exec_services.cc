@@ -19,6 +19,8 @@ namespace dos {
 namespace {
 
 constexpr size_t COMMAND_TAIL_MAX = 126;
+// The program builds command lines of up to 127 characters; the host shell takes them whole.
+constexpr size_t INTERPRETER_LINE_MAX = 127;
 
 bool is_executable_file(const std::string& host) {
   struct stat st {};
@@ -64,43 +66,72 @@ std::string host_program(Dos& dos, const std::string& program, bool& found) {
   return "";
 }
 
+// The real terminal lent to the child for the owner's lifetime, taken back on every way out;
+// the directory readings are dropped then, since the child may have changed anything.
+class TerminalLent {
+ public:
+  explicit TerminalLent(Dos& dos) : dos_(dos) {
+    if (dos_.machine.host) dos_.machine.host->release_terminal();
+  }
+  ~TerminalLent() {
+    if (dos_.machine.host) dos_.machine.host->reclaim_terminal();
+    dos_.listings.all_changed();
+  }
+  TerminalLent(const TerminalLent&) = delete;
+  TerminalLent& operator=(const TerminalLent&) = delete;
+
+ private:
+  Dos& dos_;
+};
+
 bool same_name(const std::string& a, const std::string& b) {
   return dos_key(a) == dos_key(b);
 }
 
-// "/C line" -> sh -c line; nothing -> an interactive shell.
-std::vector<std::string> shell_command(Dos& dos, const std::string& tail) {
-  std::vector<std::string> argv = {environment(dos, "SHELL", "/bin/sh")};
+// "/C line" -> sh -c line; nothing -> an interactive shell. The names are shifted with the
+// line. False when the line is too long: the 127 characters of the program's command buffer
+// after the switch, or a tail of more than 126 without one.
+bool shell_command(Dos& dos, const std::string& tail, const std::vector<NameSpan>& names,
+                   std::vector<std::string>& argv) {
+  argv = {environment(dos, "SHELL", "/bin/sh")};
   size_t i = tail.find_first_not_of(" \t");
-  if (i == std::string::npos) return argv;
-  std::string line = tail.substr(i);
+  if (i == std::string::npos) return tail.size() <= COMMAND_TAIL_MAX;
   char sw = get_switch_char(dos);
-  if (line.size() >= 2 && line[0] == sw && (line[1] == 'C' || line[1] == 'c') &&
-      (line.size() == 2 || line[2] == ' ' || line[2] == '\t')) {
-    size_t rest = line.find_first_not_of(" \t", 2);
-    line = rest == std::string::npos ? "" : line.substr(rest);
+  size_t cut = i;
+  if (tail.size() >= i + 2 && tail[i] == sw && (tail[i + 1] == 'C' || tail[i + 1] == 'c') &&
+      (tail.size() == i + 2 || tail[i + 2] == ' ' || tail[i + 2] == '\t')) {
+    size_t rest = tail.find_first_not_of(" \t", i + 2);
+    cut = rest == std::string::npos ? tail.size() : rest;
+    if (tail.size() - cut > INTERPRETER_LINE_MAX) return false;
+  } else if (tail.size() > COMMAND_TAIL_MAX) {
+    return false;
+  }
+  std::vector<NameSpan> shifted;
+  for (const NameSpan& name : names) {
+    if (name.start >= cut) shifted.push_back({name.start - cut, name.length});
   }
   argv.push_back("-c");
-  argv.push_back(shell_line_for_host(dos, line));
-  return argv;
+  argv.push_back(shell_line_for_host(dos, tail.substr(cut), shifted));
+  return true;
 }
 
 }  // namespace
 
-int exec_program(Dos& dos, const std::string& program, const std::string& tail, int& status) {
+int exec_program(Dos& dos, const std::string& program, const std::string& tail, int& status,
+                 const std::vector<NameSpan>& names) {
   pc98::note_activity(dos.machine);
   status = 0;
-  if (tail.size() > COMMAND_TAIL_MAX) return ERROR_BAD_ENVIRONMENT;
   if (program.empty()) return ERROR_FILE_NOT_FOUND;
   std::string comspec = environment(dos, "COMSPEC", "A:\\COMMAND.COM");
   bool found = false;
   std::string host = host_program(dos, program, found);
   std::vector<std::string> argv;
   if (!host.empty()) {
+    if (tail.size() > COMMAND_TAIL_MAX) return ERROR_BAD_ENVIRONMENT;
     argv.push_back(host);
     for (std::string& word : arguments_for_host(dos, tail)) argv.push_back(std::move(word));
   } else if (same_name(program, comspec)) {
-    argv = shell_command(dos, tail);
+    if (!shell_command(dos, tail, names, argv)) return ERROR_BAD_ENVIRONMENT;
   } else {
     return found ? ERROR_BAD_FORMAT : ERROR_FILE_NOT_FOUND;
   }
@@ -113,10 +144,11 @@ int exec_program(Dos& dos, const std::string& program, const std::string& tail, 
   const std::shared_ptr<OpenFile>& out = dos.handles[1];
   bool on_terminal = !dos.options.stdout_is_console && out && out->kind == HandleKind::CONSOLE;
   ProcessRunner& runner = *dos.runner;
-  if (dos.machine.host) dos.machine.host->release_terminal();
-  int result = on_terminal ? runner.run_on_terminal(argv, cwd) : runner.run(argv, cwd);
-  if (dos.machine.host) dos.machine.host->reclaim_terminal();
-  dos.listings.all_changed();
+  int result = -1;
+  {
+    const TerminalLent lent(dos);
+    result = on_terminal ? runner.run_on_terminal(argv, cwd) : runner.run(argv, cwd);
+  }
   if (result < 0) return ERROR_BAD_FORMAT;
   status = result;
   return OK;
