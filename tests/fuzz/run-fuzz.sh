@@ -8,6 +8,9 @@ set -u
 build=$1 seconds=$2 merge=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
+# The harnesses' host trees: a crash leaves its tree behind, inside the build directory.
+export TMPDIR=$(cd "$build" && pwd)/tmp
+mkdir -p "$TMPDIR"
 failed=()
 for name in "$@"; do
   program=$build/fuzz_$name
