@@ -6,11 +6,18 @@
 #   instead (bench/compare), with the copy comparison of bench/copy_compare when it is there.
 # make install / make uninstall: a stripped release build of kavri and its manual page under
 #   $(DESTDIR)$(PREFIX).
+# make fuzz: the fuzz harnesses built with clang and libFuzzer, each run for FUZZ_SECONDS;
+#   FUZZ_MERGE=1 merges inputs that reach new code into tests/fuzz/corpus, FUZZ_HARNESSES picks
+#   some (the names of tests/fuzz/<name>_fuzz.cc); crash inputs land in tests/fuzz/crashes.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 RELEASE_BUILD ?= build-release
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_MERGE ?= 0
+FUZZ_HARNESSES ?= $(patsubst tests/fuzz/%_fuzz.cc,%,$(wildcard tests/fuzz/*_fuzz.cc))
 PREFIX ?= /usr/local
 DESTDIR ?=
 BINDIR = $(PREFIX)/bin
@@ -18,7 +25,7 @@ MANDIR = $(PREFIX)/share/man
 
 TEST_OPTIONS = -DKAVRI_TESTS=ON -DKAVRI_WERROR=ON
 
-.PHONY: all run test deps test-deps build build-tests build-asan bench release install \
+.PHONY: all run test deps test-deps build build-tests build-asan bench fuzz release install \
 	uninstall format clean
 
 all: build
@@ -61,6 +68,13 @@ bench:
 	@./$(BUILD)/kavri_compare --kavri $(BUILD)/kavri --probe $(BUILD)/kavri_callgrind_probe \
 	  --copy-script bench/copy_compare
 
+fuzz:
+	@bash tools/ensure-deps.sh fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKAVRI_FUZZ=ON -DKAVRI_WERROR=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_harnesses -j $(JOBS)
+	@bash tests/fuzz/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_MERGE) $(FUZZ_HARNESSES)
+
 release: deps
 	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_INSTALL_BINDIR=bin -DCMAKE_INSTALL_MANDIR=share/man >/dev/null
@@ -76,4 +90,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

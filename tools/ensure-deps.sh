@@ -7,6 +7,7 @@
 #   ensure-deps.sh bench   the benchmarks besides: Google Benchmark, and as optional packages
 #                          valgrind and nnn to compare with; where those cannot be installed,
 #                          the measurements that need them are skipped with a note
+#   ensure-deps.sh fuzz    the fuzz harnesses: clang with its sanitizer and libFuzzer runtime
 set -eu
 mode=${1:-build}
 need=()
@@ -20,6 +21,11 @@ if [ "$mode" = test ]; then
   [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
   command -v groff >/dev/null 2>&1 || need+=(groff-base)
   command -v man >/dev/null 2>&1 || need+=(man-db)
+fi
+if [ "$mode" = fuzz ]; then
+  command -v clang++ >/dev/null 2>&1 || need+=(clang)
+  runtime=$(clang++ -print-runtime-dir 2>/dev/null || true)
+  [ -n "$runtime" ] && [ -f "$runtime/libclang_rt.fuzzer-$(uname -m).a" ] || need+=(libclang-rt-dev)
 fi
 if [ "$mode" = bench ]; then
   [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
