@@ -78,6 +78,8 @@ TEST(DosDrives, MountTablesRefusedAtStartAndWhy) {
   DosFixture f;  // @ stands for its tree, which holds DATA
   f.tree.dir("Data");
   const std::string x60(60, 'x');
+  std::string escaped47;
+  for (int i = 0; i < 47; ++i) escaped47 += "\\xB1";
   const std::string sun20 = [] {
     std::string t;
     for (int i = 0; i < 20; ++i) t += "\xE6\x97\xA5";  // 日
@@ -129,6 +131,11 @@ TEST(DosDrives, MountTablesRefusedAtStartAndWhy) {
        "KAVMOUNT: the directory \"/" + x60.substr(0, 47) + "...\" of A: is not a directory."},
       {"A=/" + sun20,
        "KAVMOUNT: the directory \"/" + sun20.substr(0, 48) + "...\" of A: is not a directory."},
+      // Bytes that begin no UTF-8 character (half-width kana in CP932, Latin-1) are escaped,
+      // and a long run of them is cut like any value.
+      {"A=/caf\xE9", "KAVMOUNT: the directory \"/caf\\xE9\" of A: is not a directory."},
+      {"A=/" + std::string(60, '\xB1'),
+       "KAVMOUNT: the directory \"/" + escaped47 + "...\" of A: is not a directory."},
       {"A=relative", "KAVMOUNT: the directory \"relative\" of A: is not an absolute path."},
       {"A", "KAVMOUNT: \"A\" does not begin with a drive letter and \"=\"."},
       {"1=/x", "KAVMOUNT: \"1=/x\" does not begin with a drive letter and \"=\"."},

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/dos/cp932.h"
+#include "text/utf8.h"
 
 namespace dos {
 namespace {
@@ -79,24 +80,31 @@ bool parse_quota(const std::string& text, uint64_t& out) {
 }  // namespace
 
 std::string quoted(std::string_view value) {
-  constexpr size_t SHOWN_MAX = 48;
+  constexpr size_t SHOWN_MAX = 48;  // bytes of the value
   std::string out = "\"";
   size_t shown = 0;
-  for (size_t i = 0; i < value.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(value[i]);
-    // The cut never splits a UTF-8 sequence: it waits for a byte that starts a character.
-    if (shown >= SHOWN_MAX && (c & 0xC0) != 0x80) {
+  for (size_t i = 0; i < value.size();) {
+    if (shown >= SHOWN_MAX) {
       out += "...";
       break;
     }
-    if (c < 0x20 || c == 0x7F) {
+    // A well-formed UTF-8 character shows as itself; a control character, and any byte that
+    // begins no character (Shift-JIS, Latin-1, a broken sequence), as \xNN: the message stays
+    // valid text and the cut falls between characters.
+    char32_t code = 0;
+    const size_t n = text::decode_utf8(value, i, code);
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    if (n > 1 || (n == 1 && c >= 0x20 && c != 0x7F)) {
+      out.append(value.substr(i, n));
+      i += n;
+      shown += n;
+    } else {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
       out += escaped;
-    } else {
-      out += static_cast<char>(c);
+      ++i;
+      ++shown;
     }
-    ++shown;
   }
   return out + "\"";
 }
