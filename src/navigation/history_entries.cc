@@ -3,6 +3,7 @@
 #include "navigation/history_entries.h"
 
 #include "console/screen_writer.h"
+#include "listing/path_scan.h"
 #include "navigation/path_fit.h"
 #include "navigation/path_lines.h"
 
@@ -29,7 +30,9 @@ bool allocate_history(Program& p) {
 void history_add(Program& p, std::string_view path) {
   PathHistory& h = p.history;
   std::string text = display_form(p, std::string(path));
-  if (text.size() > 3 && text.back() == '/') text.pop_back();
+  // Every closing "/" goes (a drive's root keeps its own), so that a path read back from the
+  // file is taken as the very entry that was written.
+  while (text.size() > 3 && last_single_byte(text) == '/') text.pop_back();
   if (text.empty() || text.size() > HISTORY_LINE_SIZE - 1) return;
 
   // The shift fills index `fill`: entries fill - 1 ... 0 move one place down.
