@@ -86,6 +86,54 @@ int force_duplicate_handle(Dos& dos, uint16_t handle, uint16_t target);
 int get_device_info(Dos& dos, uint16_t handle, uint16_t& info);
 int set_device_info(Dos& dos, uint16_t handle, uint16_t info);
 
+// ---- Files replaced in one step, and what a path reaches (host services beside MS-DOS) -----
+
+// A copy's target while it is written: a hidden file of its own in the target's directory,
+// named PENDING_FILE_PREFIX, the process id, "-" and a number, created exclusively so that no
+// two runs ever share one. Committing renames it onto the target in one step, so the target's
+// name holds its old content or the whole new one, never a part. A file of such a name is
+// what a run that was killed left behind.
+inline constexpr const char* PENDING_FILE_PREFIX = ".kavri-copy-";
+struct PendingFile {
+  uint16_t handle = 0;  // open for reading and writing until commit or discard
+  bool open = false;    // handle is this file's
+  bool exists = false;  // the temporary file is there and belongs to this record
+  int drive = -1;
+  bool replaces = false;    // the target existed when the file was made
+  std::string host_path;    // the temporary file
+  std::string target_host;  // the host entry the commit puts it onto
+  std::string target_name;  // the target's last component, as its path gave it
+};
+// Makes the pending file for target, with the errors create_file gives for target itself:
+// ERROR_WRITE_PROTECT, ERROR_ACCESS_DENIED for a read-only target, a directory or a device,
+// ERROR_SHARING_VIOLATION for a target that a handle has open, ERROR_PATH_NOT_FOUND. The
+// target is not touched. A target that is a link is replaced as a link: what it leads to
+// stays as it is.
+int create_pending_file(Dos& dos, const std::string& target, PendingFile& out);
+// Closes the handle and renames the file onto its target, replacing an existing target in
+// the same step (after its data has reached the disk, since the old content is at stake). A
+// target that appeared meanwhile is never replaced. On failure the pending file is gone and
+// the target is as it was.
+int commit_pending_file(Dos& dos, PendingFile& file);
+// Closes the handle and deletes the pending file; nothing else changes.
+void discard_pending_file(Dos& dos, PendingFile& file);
+
+// What stat() gives about the file a DOS path reaches (links followed): the host file's
+// identity, so that one file reached by two names (another case, an alias, a second drive
+// letter, a link) is known as one, its full size and its packed time and date of last write.
+struct FileStatus {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  bool same_file(const FileStatus& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+// ERROR_FILE_NOT_FOUND (or the resolution's error) when the path reaches nothing.
+int get_file_status(Dos& dos, const std::string& path, FileStatus& out);
+
 // ---- Memory --------------------------------------------------------------------------------
 
 // INT 21h 48h / 49h: blocks of 16-byte paragraphs from the DOS arena, zero-filled here.

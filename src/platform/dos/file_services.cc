@@ -231,6 +231,7 @@ int read_file(Dos& dos, uint16_t handle, void* buffer, uint16_t count, uint16_t&
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
+  if (dos.options.corrupt_read_back && f->written && got > 0) out[0] ^= 0xFF;
   done = static_cast<uint16_t>(got);
   return OK;
 }
