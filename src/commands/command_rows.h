@@ -26,6 +26,8 @@ extern const CommandRow PAGE_DOWN_ROW;      // cursor_keys.cc
 extern const CommandRow TOP_ROW;            // cursor_keys.cc
 extern const CommandRow VIEW_ROW;           // view.cc
 extern const CommandRow ERASE_ROW;          // erase.cc
+extern const CommandRow COPY_ROW;           // copy.cc
+extern const CommandRow MOVE_ROW;           // move.cc
 extern const CommandRow RENAME_ROW;         // rename.cc
 extern const CommandRow REMOVE_DIR_ROW;     // remove_dir.cc
 extern const CommandRow SEARCH_ROW;         // search.cc

@@ -18,12 +18,12 @@ Step no_command(Program&, const KeyPress&) {
 constexpr uint16_t MINUS_SHIFTED[] = {'_', '='};
 
 const CommandRow* const TABLE[] = {
-    &REFRESH_ROW,     &PATH_ROW,    &CHANGE_DIR_ROW, &KILOBYTES_ROW, &LAYOUT_ROW,
-    &SORT_ROW,        &EXECUTE_ROW, &VERIFY_ROW,     &SHELL_ROW,     &REVERSE_MARKS_ROW,
-    &CLEAR_MARKS_ROW, &SELECT_ROW,  &DOWN_ROW,       &LEFT_ROW,      &RIGHT_ROW,
-    &UP_ROW,          &PAGE_UP_ROW, &PAGE_DOWN_ROW,  &TOP_ROW,       &VIEW_ROW,
-    &ERASE_ROW,       &RENAME_ROW,  &REMOVE_DIR_ROW, &SEARCH_ROW,    &ADD_HISTORY_ROW,
-    &OTHER_KEY_ROW,
+    &REFRESH_ROW,     &PATH_ROW,        &CHANGE_DIR_ROW, &KILOBYTES_ROW, &LAYOUT_ROW,
+    &SORT_ROW,        &EXECUTE_ROW,     &VERIFY_ROW,     &SHELL_ROW,     &REVERSE_MARKS_ROW,
+    &CLEAR_MARKS_ROW, &SELECT_ROW,      &DOWN_ROW,       &LEFT_ROW,      &RIGHT_ROW,
+    &UP_ROW,          &PAGE_UP_ROW,     &PAGE_DOWN_ROW,  &TOP_ROW,       &VIEW_ROW,
+    &ERASE_ROW,       &COPY_ROW,        &MOVE_ROW,       &RENAME_ROW,    &REMOVE_DIR_ROW,
+    &SEARCH_ROW,      &ADD_HISTORY_ROW, &OTHER_KEY_ROW,
 };
 
 }  // namespace

@@ -30,5 +30,8 @@ void rename_command(Program& p, int index);
 void copy_command(Program& p);
 // -1 when no file was moved, 0 when one was.
 int move_command(Program& p);
+// kind 1: the rename failed, 2: source and target are the same, any other: the copy failed.
+// Shows the text with the entry's name and waits for a key; returns -1.
+int report_move_failure(Program& p, int index, int kind);
 
 }  // namespace kavri

@@ -65,6 +65,12 @@ void erase_entry_cell(Program& p, int index) {
   console_write(p, p.view.blank_cell);
 }
 
+int count_marked(const Program& p) {
+  int n = 0;
+  for ([[maybe_unused]] int i : p.store.marked()) ++n;
+  return n;
+}
+
 void set_following_entry_name(Program& p, int index) {
   p.loop.following_entry_name = index < p.store.last_index() ? p.store.name(index + 1) : "";
 }

@@ -23,6 +23,8 @@ WalkEnd walk_marked_entries(Program& p, const std::function<EntryStep(int index)
 void show_entry_in_progress(Program& p, int index);
 // The blank cell text over the entry's cell, at the cursor: the entry is gone from the screen.
 void erase_entry_cell(Program& p, int index);
+// How many entries are marked.
+int count_marked(const Program& p);
 // following_entry_name: the stored name of the entry after index, "" after the last one.
 void set_following_entry_name(Program& p, int index);
 

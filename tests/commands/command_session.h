@@ -14,6 +14,7 @@
 
 #include "platform/pc98/vram_text.h"
 #include "support/program_fixture.h"
+#include "support/screen_texts.h"
 #include "text/iconv_converter.h"
 
 namespace command_testing {
@@ -40,6 +41,9 @@ struct CommandSession : testing_support::ProgramFixture {
     when_row(24, text);
     host.type(key);
   }
+  // Holds the next keys until the command has ended: the guide line is back on row 24, where
+  // the walks of the file commands show their own texts until they end.
+  void when_done() { when_row(24, testing_support::GUIDE); }
   // Keeps the text of row 24 once the keys before have been taken.
   void keep_row(int row, std::string& into) {
     host.then([row, &into](const pc98::Machine& m) { into = pc98::row_text(m.vram, row); });
@@ -53,6 +57,18 @@ struct CommandSession : testing_support::ProgramFixture {
       out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
+  }
+  // The host modification time of an entry of the tree.
+  time_t mtime(const std::string& relative) const {
+    struct stat st {};
+    return stat(tree.path(relative).c_str(), &st) == 0 ? st.st_mtime : -1;
+  }
+  // Pending files of copies left anywhere in the tree.
+  int pending_files() const {
+    int n = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tree.root()))
+      n += e.path().filename().string().rfind(".kavri-copy-", 0) == 0;
+    return n;
   }
   bool exists(const std::string& relative) const {
     struct stat st {};
