@@ -57,24 +57,23 @@ void copy_command(Program& p) {
     const int marked = count_marked(p);
     int copied = 0;
     bool skipped = false;
-    const std::string& list_dir = p.loop.list_dir;
+    TransferMemos memos;
     const WalkEnd end = walk_marked_entries(p, [&](int i) {
       draw_entry_details(p, i);
-      const std::string target = join_target_path(target_directory, p.store.name(i));
-      const std::string source = list_dir + p.store.name(i);
-      if (same_file(p, target, source)) {
+      const TransferEntry entry = look_at_entry(p, target_directory, i, memos);
+      if (same_file(entry)) {
         show_message(p, SAME_FILE, "", 0);
         p.view.cursor_index = static_cast<int16_t>(i);
         return EntryStep::STOP;
       }
-      if (confirm_overwrite(p, target, source) < 0) {
+      if (confirm_overwrite(p, entry) < 0) {
         skipped = true;
         p.view.cursor_index = static_cast<int16_t>(i);
         return EntryStep::NEXT;
       }
-      write_message_line(p, "COPY to ", display_form(p, target));
+      write_message_line(p, "COPY to ", display_form(p, entry.target));
       show_entry_in_progress(p, i);
-      const CopyResult result = copy_with_engine(p, target, source, copied, marked);
+      const CopyResult result = copy_with_engine(p, entry, copied, marked, memos);
       if (result != COPY_OK) {
         open_message_line(p);
         console_write(p, std::string("\a") + failure_text(result) + "[" +

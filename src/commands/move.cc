@@ -68,17 +68,18 @@ int move_command(Program& p) {
   if (resolve_target_directory(p, TransferKind::MOVE, target_directory)) {
     const int marked = count_marked(p);
     int moved = 0;
-    const std::string& list_dir = p.loop.list_dir;
+    TransferMemos memos;
     walk_marked_entries(p, [&](int i) {
       set_following_entry_name(p, i);
       draw_entry_details(p, i);
-      const std::string target = join_target_path(target_directory, p.store.name(i));
-      const std::string source = list_dir + p.store.name(i);
-      if (same_file(p, target, source)) {
+      const TransferEntry entry = look_at_entry(p, target_directory, i, memos);
+      const std::string& target = entry.target;
+      const std::string& source = entry.source;
+      if (same_file(entry)) {
         report_move_failure(p, i, SAME_FILE);
         return EntryStep::STOP;
       }
-      const int answer = confirm_overwrite(p, target, source);
+      const int answer = confirm_overwrite(p, entry);
       if (answer < 0) return EntryStep::NEXT;
       write_message_line(p, "MOVE to ", display_form(p, target));
       show_entry_in_progress(p, i);
@@ -93,7 +94,7 @@ int move_command(Program& p) {
           return EntryStep::STOP;
         }
       } else {
-        if (copy_with_engine(p, target, source, moved, marked) != COPY_OK) {
+        if (copy_with_engine(p, entry, moved, marked, memos) != COPY_OK) {
           report_move_failure(p, i, COPY_FAILED_KIND);
           return EntryStep::STOP;
         }

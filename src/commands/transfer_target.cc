@@ -2,6 +2,8 @@
 // every path afterwards is built from it and the listing's stored names.
 #include "commands/transfer_target.h"
 
+#include <cstdint>
+
 #include "console/frame.h"
 #include "console/keyboard_input.h"
 #include "console/screen_writer.h"
@@ -126,33 +128,38 @@ std::string join_target_path(std::string_view directory, std::string_view name) 
   return path + std::string(name);
 }
 
-bool same_file(Program& p, const std::string& target, const std::string& source) {
-  if (equal_ignoring_ascii_case(target, source)) return true;
-  dos::FileStatus t, s;
-  return dos::get_file_status(p.dos, target, t) == dos::OK &&
-         dos::get_file_status(p.dos, source, s) == dos::OK && t.same_file(s);
-}
-
-bool file_missing(Program& p, const std::string& path) {
-  dos::FileStatus status;
-  return dos::get_file_status(p.dos, path, status) != dos::OK;
-}
-
-int32_t compare_file_times(Program& p, const std::string& target, const std::string& source) {
-  dos::FileStatus t, s;
-  if (dos::get_file_status(p.dos, target, t) != dos::OK ||
-      dos::get_file_status(p.dos, source, s) != dos::OK) {
-    return 0;
+TransferEntry look_at_entry(Program& p, const std::string& target_directory, int index,
+                            TransferMemos& memos) {
+  TransferEntry e;
+  e.target = join_target_path(target_directory, p.store.name(index));
+  e.source = p.loop.list_dir + p.store.name(index);
+  e.source_size = p.store.size(index);
+  e.target_exists =
+      dos::get_file_status(p.dos, e.target, e.target_status, &memos.target) == dos::OK;
+  // The listing holds sizes up to 4 GiB - 1; a file that shows that much may be larger.
+  if (e.target_exists || e.source_size == UINT32_MAX) {
+    e.source_exists =
+        dos::get_file_status(p.dos, e.source, e.source_status, &memos.source) == dos::OK;
+    if (e.source_exists) e.source_size = e.source_status.size;
   }
-  return static_cast<int32_t>(seconds_of(t) - seconds_of(s));
+  return e;
 }
 
-int confirm_overwrite(Program& p, const std::string& target, const std::string& source) {
-  if (file_missing(p, target)) return 0;
-  const int32_t difference = compare_file_times(p, target, source);
+bool same_file(const TransferEntry& e) {
+  if (equal_ignoring_ascii_case(e.target, e.source)) return true;
+  return e.target_exists && e.source_exists && e.target_status.same_file(e.source_status);
+}
+
+int32_t compare_file_times(const dos::FileStatus& target, const dos::FileStatus& source) {
+  return static_cast<int32_t>(seconds_of(target) - seconds_of(source));
+}
+
+int confirm_overwrite(Program& p, const TransferEntry& e) {
+  if (!e.target_exists) return 0;
+  const int32_t difference = compare_file_times(e.target_status, e.source_status);
   const int age = difference < 0 ? 0 : difference == 0 ? 1 : 2;
   // The last 17 bytes of the path, never half a character.
-  const std::string_view whole = target;
+  const std::string_view whole = e.target;
   const std::string_view shown =
       whole.size() <= OVERWRITE_TAIL
           ? whole
@@ -177,14 +184,13 @@ int check_free_space(Program& p, char letter) {
   return ask_yes_no(p, SPACE_QUESTION) ? 0 : -1;
 }
 
-CopyResult copy_with_engine(Program& p, const std::string& target, const std::string& source,
-                            int files_done, int files_marked) {
-  dos::FileStatus status;
-  dos::get_file_status(p.dos, source, status);
-  CopyProgressLine line(p, status.size, files_done, files_marked);
+CopyResult copy_with_engine(Program& p, const TransferEntry& e, int files_done, int files_marked,
+                            TransferMemos& memos) {
+  CopyProgressLine line(p, e.source_size, files_done, files_marked);
   const CopyProgress progress = [&line](uint64_t done) { line.update(done); };
-  return p.settings.verify_copies ? copy_file_verified(p, target, source, progress)
-                                  : copy_file_plain(p, target, source, progress);
+  dos::DirectoryMemo* memo = &memos.target;
+  return p.settings.verify_copies ? copy_file_verified(p, e.target, e.source, progress, memo)
+                                  : copy_file_plain(p, e.target, e.source, progress, memo);
 }
 
 }  // namespace kavri

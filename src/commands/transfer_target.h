@@ -10,6 +10,7 @@
 
 #include "core/program.h"
 #include "fileops/copy_engine.h"
+#include "platform/dos/dos.h"
 
 namespace kavri {
 
@@ -23,19 +24,36 @@ bool resolve_target_directory(Program& p, TransferKind kind, std::string& target
 // directory, a backslash unless it ends in "\", "/" or ":" (outside a double-byte character),
 // and name.
 std::string join_target_path(std::string_view directory, std::string_view name);
-// Whether target is source: the same path in any ASCII case, or another name of the same host
-// file (an alias, a second drive letter on the same directory, a link).
-bool same_file(Program& p, const std::string& target, const std::string& source);
-// 0 when target does not exist, 1 when the user lets it be replaced, -1 when not.
-int confirm_overwrite(Program& p, const std::string& target, const std::string& source);
+
+// What one command keeps of its target directory and of the listed one, so that neither is
+// read again for every file.
+struct TransferMemos {
+  dos::DirectoryMemo target, source;
+};
+
+// One marked entry on its way: its target and source paths, whether the target exists, and
+// what the host says of each file (the source's status is asked only where it decides
+// something: beside an existing target, and for a size too large for the listing).
+struct TransferEntry {
+  std::string target, source;
+  bool target_exists = false, source_exists = false;
+  dos::FileStatus target_status, source_status;
+  uint64_t source_size = 0;
+};
+TransferEntry look_at_entry(Program& p, const std::string& target_directory, int index,
+                            TransferMemos& memos);
+// Whether the target is the source: the same path in any ASCII case, or another name of the
+// same host file (an alias, a second drive letter on the same directory, a link).
+bool same_file(const TransferEntry& entry);
+// 0 when the target does not exist, 1 when the user lets it be replaced, -1 when not.
+int confirm_overwrite(Program& p, const TransferEntry& entry);
 // The target's time of last write minus the source's, in seconds.
-int32_t compare_file_times(Program& p, const std::string& target, const std::string& source);
-bool file_missing(Program& p, const std::string& path);
+int32_t compare_file_times(const dos::FileStatus& target, const dos::FileStatus& source);
 // 0 to go on, -1 when the marked files do not fit and the user does not want to go on.
 int check_free_space(Program& p, char letter);
 // copy_file_verified with verify_copies on, else copy_file_plain; a file that takes long shows
 // its progress (files_done of files_marked) at the end of row 24.
-CopyResult copy_with_engine(Program& p, const std::string& target, const std::string& source,
-                            int files_done, int files_marked);
+CopyResult copy_with_engine(Program& p, const TransferEntry& entry, int files_done,
+                            int files_marked, TransferMemos& memos);
 
 }  // namespace kavri

@@ -21,14 +21,25 @@ class PendingTarget {
   PendingTarget(const PendingTarget&) = delete;
   PendingTarget& operator=(const PendingTarget&) = delete;
 
-  int create(const std::string& target) { return dos::create_pending_file(dos_, target, file_); }
+  int create(const std::string& target, dos::DirectoryMemo* memo, uint32_t size) {
+    return dos::create_pending_file(dos_, target, file_, memo, size);
+  }
   uint16_t handle() const { return file_.handle; }
-  int commit() { return dos::commit_pending_file(dos_, file_); }
+  int commit(dos::DirectoryMemo* memo) { return dos::commit_pending_file(dos_, file_, memo); }
 
  private:
   dos::Dos& dos_;
   dos::PendingFile file_;
 };
+
+// The length of an open file (INT 21h 42h to the end and back), at most 4 GiB - 1: how much
+// room the target is likely to need.
+uint32_t file_length(Program& p, uint16_t handle) {
+  uint32_t end = 0, start = 0;
+  if (dos::seek_file(p.dos, handle, 0, dos::SEEK_FROM_END, end) != dos::OK) return 0;
+  dos::seek_file(p.dos, handle, 0, dos::SEEK_FROM_START, start);
+  return end;
+}
 
 // INT 21h 5700h on the source, 5701h on the target.
 bool copy_date_and_time(Program& p, uint16_t source, uint16_t target) {
@@ -87,7 +98,9 @@ TransferBlock::~TransferBlock() {
 void acquire_transfer_block(Program& p, TransferBlock& block) {
   for (uint32_t size = TRANSFER_BLOCK_START; size > 0; size -= BUFFER_STEP) {
     void* memory = nullptr;
-    if (dos::allocate_memory(p.dos, static_cast<uint16_t>(size / 16), memory) == dos::OK) {
+    // The block is read into before anything reads it: no fill is needed.
+    if (dos::allocate_memory_uncleared(p.dos, static_cast<uint16_t>(size / 16), memory) ==
+        dos::OK) {
       block.data_ = static_cast<uint8_t*>(memory);
       block.size_ = size;
       return;
@@ -136,11 +149,11 @@ int64_t write_from_block(Program& p, uint16_t handle, const uint8_t* block, uint
 }
 
 CopyResult copy_file_plain(Program& p, const std::string& target, const std::string& source,
-                           const CopyProgress& progress) {
+                           const CopyProgress& progress, dos::DirectoryMemo* memo) {
   DosFile in(p.dos);
   if (in.open(source, dos::OPEN_READ) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target) != dos::OK) return COPY_FAILED;
+  if (out.create(target, memo, file_length(p, in.handle())) != dos::OK) return COPY_FAILED;
   {
     TransferBlock block(p.dos);
     acquire_transfer_block(p, block);
@@ -157,20 +170,20 @@ CopyResult copy_file_plain(Program& p, const std::string& target, const std::str
     }
   }
   if (!copy_date_and_time(p, in.handle(), out.handle())) return COPY_FAILED;
-  return out.commit() == dos::OK ? COPY_OK : COPY_FAILED;
+  return out.commit(memo) == dos::OK ? COPY_OK : COPY_FAILED;
 }
 
 CopyResult copy_file_verified(Program& p, const std::string& target, const std::string& source,
-                              const CopyProgress& progress) {
+                              const CopyProgress& progress, dos::DirectoryMemo* memo) {
   const VerifyBuffer buffer(p);
   DosFile in(p.dos);
   if (in.open(source, dos::OPEN_READ) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target) != dos::OK) return COPY_FAILED;
+  if (out.create(target, memo, file_length(p, in.handle())) != dos::OK) return COPY_FAILED;
   CopyResult result = verified_blocks(p, in.handle(), out.handle(), buffer, progress);
   if (result == COPY_OK && !copy_date_and_time(p, in.handle(), out.handle())) result = COPY_FAILED;
   // What was written stands under the target's name also after a failure, for the user to see.
-  if (out.commit() != dos::OK && result == COPY_OK) result = COPY_FAILED;
+  if (out.commit(memo) != dos::OK && result == COPY_OK) result = COPY_FAILED;
   return result;
 }
 

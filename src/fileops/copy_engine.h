@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "platform/dos/dos.h"
 
 namespace kavri {
 
@@ -31,11 +32,13 @@ using CopyProgress = std::function<void(uint64_t bytes_done)>;
 
 // Both take the target first. A failed plain copy leaves the target as it was (and no new
 // file); a failed verified copy puts what it wrote under the target's name for the user to
-// see, as a partial or mismatching target.
+// see, as a partial or mismatching target. A memo of the target's directory, when a command
+// copies many files there, spares reading that directory again for each.
 CopyResult copy_file_plain(Program& p, const std::string& target, const std::string& source,
-                           const CopyProgress& progress = {});
+                           const CopyProgress& progress = {}, dos::DirectoryMemo* memo = nullptr);
 CopyResult copy_file_verified(Program& p, const std::string& target, const std::string& source,
-                              const CopyProgress& progress = {});
+                              const CopyProgress& progress = {},
+                              dos::DirectoryMemo* memo = nullptr);
 
 // A block of DOS memory (INT 21h 48h), given back (49h) when the owner goes.
 class TransferBlock {

@@ -2,6 +2,7 @@
 // commit, the host name and permissions a target gets, refusals as create would give them,
 // two runs that never share a pending file, quota accounts, links, and one host file known
 // under every name that reaches it.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +147,48 @@ TEST(PendingFiles, LinkTargetIsReplacedAsALink) {
   EXPECT_FALSE(std::filesystem::is_symlink(f.tree.path("link.txt")));
   EXPECT_EQ(f.read_host("link.txt"), "new");
   EXPECT_EQ(f.read_host("outside/real.txt"), "real");
+}
+
+// A room hint never shows as length: the target holds what was written.
+TEST(PendingFiles, SizeHintIsNoLength) {
+  DosFixture f;
+  dos::Dos& d = f.d();
+  dos::PendingFile file;
+  ASSERT_EQ(dos::create_pending_file(d, "A:\\BIG.BIN", file, nullptr, 8u << 20), dos::OK);
+  struct stat st {};
+  ASSERT_EQ(stat(file.host_path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+  write(d, file.handle, "small");
+  ASSERT_EQ(dos::commit_pending_file(d, file), dos::OK);
+  EXPECT_EQ(f.read_host("BIG.BIN"), "small");
+}
+
+// A memo knows the directory as it was read and what was committed through it since; a file
+// another program puts there meanwhile is seen (the memo reads the directory again), so it is
+// neither replaced unasked nor given a twin that differs in case.
+TEST(DirectoryMemo, SeesItsOwnFilesAndOthersChanges) {
+  DosFixture f;
+  f.tree.file("out/old.txt", "old");
+  dos::Dos& d = f.d();
+  dos::DirectoryMemo memo;
+  dos::FileStatus status;
+  EXPECT_EQ(dos::get_file_status(d, "A:\\OUT\\OLD.TXT", status, &memo), dos::OK);
+  EXPECT_EQ(status.size, 3u);
+  EXPECT_EQ(dos::get_file_status(d, "A:\\OUT\\NEW.TXT", status, &memo), dos::ERROR_FILE_NOT_FOUND);
+  dos::PendingFile file;
+  ASSERT_EQ(dos::create_pending_file(d, "A:\\OUT\\NEW.TXT", file, &memo), dos::OK);
+  write(d, file.handle, "new!");
+  ASSERT_EQ(dos::commit_pending_file(d, file, &memo), dos::OK);
+  ASSERT_EQ(dos::get_file_status(d, "A:\\OUT\\NEW.TXT", status, &memo), dos::OK);
+  EXPECT_EQ(status.size, 4u);
+
+  // Another program's file; the directory's time is set on, as a later clock tick would.
+  f.tree.file("out/late.txt", "late");
+  timespec later[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+  utimensat(AT_FDCWD, f.host("out").c_str(), later, 0);
+  ASSERT_EQ(dos::get_file_status(d, "A:\\OUT\\LATE.TXT", status, &memo), dos::OK);
+  EXPECT_EQ(status.size, 4u);
+  EXPECT_EQ(entries(f.host("out")), (std::vector<std::string>{"NEW.TXT", "late.txt", "old.txt"}));
 }
 
 TEST(FileStatus, OneHostFileUnderEveryNameThatReachesIt) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,24 @@ int set_device_info(Dos& dos, uint16_t handle, uint16_t info);
 
 // ---- Files replaced in one step, and what a path reaches (host services beside MS-DOS) -----
 
+// What a command that writes many files into one directory knows of it: the directory as it
+// was read when the command first looked there, and the files the command has put there
+// since. Services given a memo find names in that directory through it, so a directory that
+// the command itself keeps changing is not read again for every file. When the directory's
+// time shows a change of another program's, the memo reads it again.
+class DirectoryMemo {
+ public:
+  DirectoryMemo();
+  ~DirectoryMemo();
+  DirectoryMemo(const DirectoryMemo&) = delete;
+  DirectoryMemo& operator=(const DirectoryMemo&) = delete;
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
 // A copy's target while it is written: a hidden file of its own in the target's directory,
 // named PENDING_FILE_PREFIX, the process id, "-" and a number, created exclusively so that no
 // two runs ever share one. Committing renames it onto the target in one step, so the target's
@@ -109,12 +128,16 @@ struct PendingFile {
 // ERROR_SHARING_VIOLATION for a target that a handle has open, ERROR_PATH_NOT_FOUND. The
 // target is not touched. A target that is a link is replaced as a link: what it leads to
 // stays as it is.
-int create_pending_file(Dos& dos, const std::string& target, PendingFile& out);
+// size_hint is what the file is expected to hold: room for a large one is set aside on the host
+// disk at once (the file's length stays 0), which spares the file system finding it write by
+// write.
+int create_pending_file(Dos& dos, const std::string& target, PendingFile& out,
+                        DirectoryMemo* memo = nullptr, uint64_t size_hint = 0);
 // Closes the handle and renames the file onto its target, replacing an existing target in
 // the same step (after its data has reached the disk, since the old content is at stake). A
 // target that appeared meanwhile is never replaced. On failure the pending file is gone and
-// the target is as it was.
-int commit_pending_file(Dos& dos, PendingFile& file);
+// the target is as it was. A memo of the target's directory learns of the new file.
+int commit_pending_file(Dos& dos, PendingFile& file, DirectoryMemo* memo = nullptr);
 // Closes the handle and deletes the pending file; nothing else changes.
 void discard_pending_file(Dos& dos, PendingFile& file);
 
@@ -132,12 +155,16 @@ struct FileStatus {
   }
 };
 // ERROR_FILE_NOT_FOUND (or the resolution's error) when the path reaches nothing.
-int get_file_status(Dos& dos, const std::string& path, FileStatus& out);
+int get_file_status(Dos& dos, const std::string& path, FileStatus& out,
+                    DirectoryMemo* memo = nullptr);
 
 // ---- Memory --------------------------------------------------------------------------------
 
 // INT 21h 48h / 49h: blocks of 16-byte paragraphs from the DOS arena, zero-filled here.
 int allocate_memory(Dos& dos, uint16_t paragraphs, void*& block);
+// The same block as MS-DOS itself gives it, holding whatever was there before: for a caller
+// that fills it before reading it (the copy engine's transfer block), spared the fill.
+int allocate_memory_uncleared(Dos& dos, uint16_t paragraphs, void*& block);
 int free_memory(Dos& dos, void* block);
 // The program's small heap (malloc/free of the original): nullptr when its limit is reached.
 void* heap_alloc(Dos& dos, size_t size);

@@ -266,9 +266,13 @@ int write_file(Dos& dos, uint16_t handle, const void* buffer, uint16_t count, ui
   Drive& drive = dos.drives[f->drive];
   if (drive.read_only) return ERROR_WRITE_PROTECT;
   struct stat st {};
-  if (fstat(f->fd, &st) != 0) return ERROR_WRITE_FAULT;
-  off_t position = lseek(f->fd, 0, SEEK_CUR);
-  if (position < 0) return ERROR_WRITE_FAULT;
+  off_t position = 0;
+  // Only a write of nothing and a drive with a quota need the file's size and position.
+  if (count == 0 || drive.has_quota) {
+    if (fstat(f->fd, &st) != 0) return ERROR_WRITE_FAULT;
+    position = lseek(f->fd, 0, SEEK_CUR);
+    if (position < 0) return ERROR_WRITE_FAULT;
+  }
   uint64_t size = static_cast<uint64_t>(st.st_size);
   uint64_t start = static_cast<uint64_t>(position);
   f->written = true;

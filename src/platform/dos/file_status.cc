@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "platform/dos/directory_memo.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/entry_info.h"
@@ -12,11 +13,16 @@
 
 namespace dos {
 
-int get_file_status(Dos& dos, const std::string& path, FileStatus& out) {
+int get_file_status(Dos& dos, const std::string& path, FileStatus& out, DirectoryMemo* memo) {
   pc98::note_activity(dos.machine);
   out = FileStatus{};
   ResolvedPath r;
-  if (int e = resolve_entry(dos, path, ERROR_FILE_NOT_FOUND, r)) return e;
+  if (memo) {
+    if (int e = resolve_with_memo(dos, path, memo, r)) return e;
+    if (!r.exists) return ERROR_FILE_NOT_FOUND;
+  } else if (int e = resolve_entry(dos, path, ERROR_FILE_NOT_FOUND, r)) {
+    return e;
+  }
   struct stat st {};
   if (stat(r.host_path().c_str(), &st) != 0) return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
   out.device = static_cast<uint64_t>(st.st_dev);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/dos/cp932.h"
+#include "platform/dos/directory_memo.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/entry_info.h"
@@ -21,6 +23,7 @@ namespace dos {
 namespace {
 
 constexpr int NAME_ATTEMPTS = 10000;
+constexpr uint64_t RESERVE_FROM = 1 << 20;  // smaller files cost the call more than it saves
 
 int free_slot(const Dos& dos) {
   for (int i = 0; i < MAX_HANDLES; ++i)
@@ -65,13 +68,12 @@ void close_handle(Dos& dos, PendingFile& file) {
 
 }  // namespace
 
-int create_pending_file(Dos& dos, const std::string& target, PendingFile& out) {
+int create_pending_file(Dos& dos, const std::string& target, PendingFile& out, DirectoryMemo* memo,
+                        uint64_t size_hint) {
   pc98::note_activity(dos.machine);
   out = PendingFile{};
   ResolvedPath r;
-  ResolveOptions o;
-  o.last_error = ERROR_PATH_NOT_FOUND;
-  if (int e = resolve_path(dos, target, o, r)) return e;
+  if (int e = resolve_with_memo(dos, target, memo, r)) return e;
   if (!r.has_last || is_device_name(r.last.base)) return ERROR_ACCESS_DENIED;
   const Drive& drive = dos.drives[r.drive];
   if (drive.read_only) return ERROR_WRITE_PROTECT;
@@ -106,7 +108,11 @@ int create_pending_file(Dos& dos, const std::string& target, PendingFile& out) {
     if (fd < 0 && errno != EEXIST) return dos_error_of(errno, ERROR_PATH_NOT_FOUND);
   }
   if (fd < 0) return ERROR_ACCESS_DENIED;
+  note_own_change(memo, r.host_parent);
   if (out.replaces) fchmod(fd, mode);
+  // Only a hint: a disk without the room, or without the call, still takes the writes.
+  if (size_hint >= RESERVE_FROM)
+    fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size_hint));
   directory_changed(dos, r.host_parent);
 
   auto file = std::make_shared<OpenFile>();
@@ -123,7 +129,7 @@ int create_pending_file(Dos& dos, const std::string& target, PendingFile& out) {
   return OK;
 }
 
-int commit_pending_file(Dos& dos, PendingFile& file) {
+int commit_pending_file(Dos& dos, PendingFile& file, DirectoryMemo* memo) {
   pc98::note_activity(dos.machine);
   if (!file.exists) return ERROR_INVALID_HANDLE;
   if (file.open && file.replaces) {
@@ -146,6 +152,7 @@ int commit_pending_file(Dos& dos, PendingFile& file) {
   give_back_quota(dos, file.drive, freed);
   const std::string dir = parent_of(file.host_path);
   directory_changed(dos, dir);
+  const std::string host_name = file.target_host.substr(file.target_host.rfind('/') + 1);
   if (!file.replaces) {
     // The new entry is listed under the DOS name it was made under.
     ResolvedPath made;
@@ -153,7 +160,11 @@ int commit_pending_file(Dos& dos, PendingFile& file) {
     made.host_parent = dir;
     made.has_last = true;
     parse_component(file.target_name, false, made.last);
-    entry_made(dos, made, file.target_host.substr(file.target_host.rfind('/') + 1));
+    entry_made(dos, made, host_name);
+  }
+  if (memo && memo->state().host_dir == dir) {
+    memo->state().added[key_of(file.target_name)] = host_name;
+    note_own_change(memo, dir);
   }
   file.exists = false;
   return OK;
