@@ -187,10 +187,13 @@ int check_free_space(Program& p, char letter) {
 CopyResult copy_with_engine(Program& p, const TransferEntry& e, int files_done, int files_marked,
                             TransferMemos& memos) {
   CopyProgressLine line(p, e.source_size, files_done, files_marked);
-  const CopyProgress progress = [&line](uint64_t done) { line.update(done); };
-  dos::DirectoryMemo* memo = &memos.target;
-  return p.settings.verify_copies ? copy_file_verified(p, e.target, e.source, progress, memo)
-                                  : copy_file_plain(p, e.target, e.source, progress, memo);
+  CopyOptions options;
+  options.progress = [&line](uint64_t done) { line.update(done); };
+  options.target_memo = &memos.target;
+  options.source_memo = &memos.source;
+  options.size_hint = e.source_size;
+  return p.settings.verify_copies ? copy_file_verified(p, e.target, e.source, options)
+                                  : copy_file_plain(p, e.target, e.source, options);
 }
 
 }  // namespace kavri

@@ -41,6 +41,12 @@ uint32_t file_length(Program& p, uint16_t handle) {
   return end;
 }
 
+uint32_t expected_length(Program& p, uint16_t handle, const CopyOptions& options) {
+  if (options.size_hint)
+    return static_cast<uint32_t>(std::min<uint64_t>(options.size_hint, UINT32_MAX));
+  return file_length(p, handle);
+}
+
 // INT 21h 5700h on the source, 5701h on the target.
 bool copy_date_and_time(Program& p, uint16_t source, uint16_t target) {
   uint16_t time = 0, date = 0;
@@ -149,11 +155,12 @@ int64_t write_from_block(Program& p, uint16_t handle, const uint8_t* block, uint
 }
 
 CopyResult copy_file_plain(Program& p, const std::string& target, const std::string& source,
-                           const CopyProgress& progress, dos::DirectoryMemo* memo) {
+                           const CopyOptions& options) {
   DosFile in(p.dos);
-  if (in.open(source, dos::OPEN_READ) != dos::OK) return COPY_FAILED;
+  if (in.open(source, dos::OPEN_READ, options.source_memo) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target, memo, file_length(p, in.handle())) != dos::OK) return COPY_FAILED;
+  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options)) != dos::OK)
+    return COPY_FAILED;
   {
     TransferBlock block(p.dos);
     acquire_transfer_block(p, block);
@@ -166,24 +173,25 @@ CopyResult copy_file_plain(Program& p, const std::string& target, const std::str
       if (write_from_block(p, out.handle(), block.data(), static_cast<uint32_t>(got)) != got)
         return COPY_FAILED;
       done += static_cast<uint64_t>(got);
-      if (progress) progress(done);
+      if (options.progress) options.progress(done);
     }
   }
   if (!copy_date_and_time(p, in.handle(), out.handle())) return COPY_FAILED;
-  return out.commit(memo) == dos::OK ? COPY_OK : COPY_FAILED;
+  return out.commit(options.target_memo) == dos::OK ? COPY_OK : COPY_FAILED;
 }
 
 CopyResult copy_file_verified(Program& p, const std::string& target, const std::string& source,
-                              const CopyProgress& progress, dos::DirectoryMemo* memo) {
+                              const CopyOptions& options) {
   const VerifyBuffer buffer(p);
   DosFile in(p.dos);
-  if (in.open(source, dos::OPEN_READ) != dos::OK) return COPY_FAILED;
+  if (in.open(source, dos::OPEN_READ, options.source_memo) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target, memo, file_length(p, in.handle())) != dos::OK) return COPY_FAILED;
-  CopyResult result = verified_blocks(p, in.handle(), out.handle(), buffer, progress);
+  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options)) != dos::OK)
+    return COPY_FAILED;
+  CopyResult result = verified_blocks(p, in.handle(), out.handle(), buffer, options.progress);
   if (result == COPY_OK && !copy_date_and_time(p, in.handle(), out.handle())) result = COPY_FAILED;
   // What was written stands under the target's name also after a failure, for the user to see.
-  if (out.commit(memo) != dos::OK && result == COPY_OK) result = COPY_FAILED;
+  if (out.commit(options.target_memo) != dos::OK && result == COPY_OK) result = COPY_FAILED;
   return result;
 }
 

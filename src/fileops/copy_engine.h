@@ -30,15 +30,22 @@ inline constexpr uint32_t READBACK_PIECE = 1'024;
 // Told the bytes of the file copied so far, after every block; may be empty.
 using CopyProgress = std::function<void(uint64_t bytes_done)>;
 
+// What a command copying many files gives each copy: the progress to report, and memos of
+// the target's and the source's directories, which spare walking to them for every file.
+struct CopyOptions {
+  CopyProgress progress;
+  dos::DirectoryMemo* target_memo = nullptr;
+  dos::DirectoryMemo* source_memo = nullptr;
+  uint64_t size_hint = 0;  // the source's size as the caller knows it; 0: asked of the file
+};
+
 // Both take the target first. A failed plain copy leaves the target as it was (and no new
 // file); a failed verified copy puts what it wrote under the target's name for the user to
-// see, as a partial or mismatching target. A memo of the target's directory, when a command
-// copies many files there, spares reading that directory again for each.
+// see, as a partial or mismatching target.
 CopyResult copy_file_plain(Program& p, const std::string& target, const std::string& source,
-                           const CopyProgress& progress = {}, dos::DirectoryMemo* memo = nullptr);
+                           const CopyOptions& options = {});
 CopyResult copy_file_verified(Program& p, const std::string& target, const std::string& source,
-                              const CopyProgress& progress = {},
-                              dos::DirectoryMemo* memo = nullptr);
+                              const CopyOptions& options = {});
 
 // A block of DOS memory (INT 21h 48h), given back (49h) when the owner goes.
 class TransferBlock {

@@ -53,9 +53,10 @@ struct Engine : ProgramFixture {
 
   CopyResult copy(Variant v, const std::string& target, const std::string& source) {
     kavri::Program& p = program ? *program : start();
-    auto note = [this](uint64_t done) { steps.push_back(done); };
-    return v == Variant::PLAIN ? kavri::copy_file_plain(p, target, source, note)
-                               : kavri::copy_file_verified(p, target, source, note);
+    kavri::CopyOptions options;
+    options.progress = [this](uint64_t done) { steps.push_back(done); };
+    return v == Variant::PLAIN ? kavri::copy_file_plain(p, target, source, options)
+                               : kavri::copy_file_verified(p, target, source, options);
   }
   dos::FileStatus status(const std::string& path) {
     dos::FileStatus s;

@@ -41,9 +41,8 @@ bool memo_current(const DirectoryMemo::State& m) {
 DirectoryMemo::DirectoryMemo() : state_(std::make_unique<State>()) {}
 DirectoryMemo::~DirectoryMemo() = default;
 
-int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, ResolvedPath& out) {
-  ResolveOptions options;
-  options.last_error = ERROR_PATH_NOT_FOUND;
+int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, ResolvedPath& out,
+                      ResolveOptions options) {
   const size_t start = last_component_start(path);
   PathComponent last;
   if (!memo || start == path.size() || path.substr(start) == "." || path.substr(start) == ".." ||
@@ -60,7 +59,7 @@ int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, Reso
   if (m.directory != directory || !m.reading || !memo_current(m)) {
     // The directory is resolved and read once for the paths that share it.
     ResolvedPath dir;
-    if (int e = resolve_path(dos, directory, options, dir)) return e;
+    if (int e = resolve_path(dos, directory, path_not_found(), dir)) return e;
     if (dir.has_last && !dir.exists) return ERROR_PATH_NOT_FOUND;
     const std::string host_dir = dir.has_last ? dir.host_path() : dir.host_parent;
     struct stat st {};
@@ -97,8 +96,9 @@ int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, Reso
     host_name = m.reading->host_name_of(*entry);
     out.last_dos = m.reading->dos_name_of(*entry);
   }
-  struct stat there {};
-  if (!host_name.empty() && lstat(host_join(host_dir, host_name).c_str(), &there) == 0) {
+  // The memo is current, so a name in it is there (the caller's own look at the entry finds
+  // it gone otherwise).
+  if (!host_name.empty()) {
     out.exists = true;
     out.last_host = host_name;
     dos.names.last_reached.assign(key, host_name);

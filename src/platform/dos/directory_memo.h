@@ -14,6 +14,12 @@
 
 namespace dos {
 
+inline ResolveOptions path_not_found() {
+  ResolveOptions o;
+  o.last_error = ERROR_PATH_NOT_FOUND;
+  return o;
+}
+
 struct DirectoryMemo::State {
   std::string directory;  // the directory as the paths give it; "" until the memo is used
   ResolvedPath resolved;  // what it resolved to: drive, DOS names, host path
@@ -26,8 +32,10 @@ struct DirectoryMemo::State {
 };
 
 // resolve_path for a path to a file, with its last component looked up in the memo when the
-// memo is given (and taken for the path's directory if it was of another one).
-int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, ResolvedPath& out);
+// memo is given (and taken for the path's directory if it was of another one). The options'
+// last_error answers an invalid last component.
+int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, ResolvedPath& out,
+                      ResolveOptions options = path_not_found());
 
 // After a change made through the memo in host_dir: the directory's new time is its own.
 void note_own_change(DirectoryMemo* memo, const std::string& host_dir);

@@ -16,6 +16,8 @@
 
 namespace dos {
 
+class DirectoryMemo;  // below, with the host services
+
 // ---- Drives and directories ---------------------------------------------------------------
 
 // INT 21h 19h: the current drive, 0 = A.
@@ -55,7 +57,9 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
 // INT 21h 3Ch: create or truncate.
 int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& handle);
 // INT 21h 3Dh.
-int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle);
+// A memo of the file's directory (see DirectoryMemo) spares walking to it for each file.
+int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle,
+              DirectoryMemo* memo = nullptr);
 // INT 21h 3Eh.
 int close_file(Dos& dos, uint16_t handle);
 // INT 21h 3Fh / 40h: count bytes; done receives what was transferred (a short write means

@@ -11,6 +11,7 @@
 
 #include "platform/dos/console_io.h"
 #include "platform/dos/cp932.h"
+#include "platform/dos/directory_memo.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/entry_info.h"
@@ -168,13 +169,15 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
   return install(dos, file_of(fd, r.drive, OPEN_READ_WRITE), handle);
 }
 
-int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle) {
+int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle,
+              DirectoryMemo* memo) {
   pc98::note_activity(dos.machine);
   uint8_t access = mode & 0x07;
   if (access > OPEN_READ_WRITE) return ERROR_INVALID_ACCESS;
   ResolvedPath r;
   ResolveOptions o;
-  if (int e = resolve_path(dos, path, o, r)) return e;
+  if (int e = memo ? resolve_with_memo(dos, path, memo, r, o) : resolve_path(dos, path, o, r))
+    return e;
   if (!r.has_last) return ERROR_ACCESS_DENIED;
   HandleKind device = device_named(r);
   if (device != HandleKind::FILE) return open_device(dos, device, access, handle);

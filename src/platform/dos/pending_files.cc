@@ -108,12 +108,12 @@ int create_pending_file(Dos& dos, const std::string& target, PendingFile& out, D
     if (fd < 0 && errno != EEXIST) return dos_error_of(errno, ERROR_PATH_NOT_FOUND);
   }
   if (fd < 0) return ERROR_ACCESS_DENIED;
-  note_own_change(memo, r.host_parent);
   if (out.replaces) fchmod(fd, mode);
   // Only a hint: a disk without the room, or without the call, still takes the writes.
   if (size_hint >= RESERVE_FROM)
     fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size_hint));
-  directory_changed(dos, r.host_parent);
+  // The directory's reading is not marked: the pending file needs no DOS name, and the
+  // directory's changed time keeps any reading from being trusted again.
 
   auto file = std::make_shared<OpenFile>();
   file->kind = HandleKind::FILE;
@@ -151,9 +151,10 @@ int commit_pending_file(Dos& dos, PendingFile& file, DirectoryMemo* memo) {
   }
   give_back_quota(dos, file.drive, freed);
   const std::string dir = parent_of(file.host_path);
-  directory_changed(dos, dir);
   const std::string host_name = file.target_host.substr(file.target_host.rfind('/') + 1);
-  if (!file.replaces) {
+  if (file.replaces) {
+    directory_changed(dos, dir);
+  } else {
     // The new entry is listed under the DOS name it was made under.
     ResolvedPath made;
     made.drive = file.drive;
