@@ -25,6 +25,11 @@ extern const CommandRow PAGE_UP_ROW;        // cursor_keys.cc
 extern const CommandRow PAGE_DOWN_ROW;      // cursor_keys.cc
 extern const CommandRow TOP_ROW;            // cursor_keys.cc
 extern const CommandRow VIEW_ROW;           // view.cc
+extern const CommandRow ERASE_ROW;          // erase.cc
+extern const CommandRow COPY_ROW;           // copy.cc
+extern const CommandRow MOVE_ROW;           // move.cc
+extern const CommandRow RENAME_ROW;         // rename.cc
+extern const CommandRow REMOVE_DIR_ROW;     // remove_dir.cc
 extern const CommandRow SEARCH_ROW;         // search.cc
 extern const CommandRow ADD_HISTORY_ROW;    // add_history.cc
 extern const CommandRow OTHER_KEY_ROW;      // command_table.cc

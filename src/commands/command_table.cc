@@ -22,6 +22,7 @@ const CommandRow* const TABLE[] = {
     &SORT_ROW,        &EXECUTE_ROW,     &VERIFY_ROW,     &SHELL_ROW,     &REVERSE_MARKS_ROW,
     &CLEAR_MARKS_ROW, &SELECT_ROW,      &DOWN_ROW,       &LEFT_ROW,      &RIGHT_ROW,
     &UP_ROW,          &PAGE_UP_ROW,     &PAGE_DOWN_ROW,  &TOP_ROW,       &VIEW_ROW,
+    &ERASE_ROW,       &COPY_ROW,        &MOVE_ROW,       &RENAME_ROW,    &REMOVE_DIR_ROW,
     &SEARCH_ROW,      &ADD_HISTORY_ROW, &OTHER_KEY_ROW,
 };
 

@@ -49,10 +49,10 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
 
   // INT 21h 3Dh / 3Ch; the MS-DOS error code, 0 on success.
-  int open(const std::string& path, uint8_t mode) {
+  int open(const std::string& path, uint8_t mode, dos::DirectoryMemo* memo = nullptr) {
     close();
     uint16_t handle = 0;
-    const int error = dos::open_file(dos_, path, mode, handle);
+    const int error = dos::open_file(dos_, path, mode, handle, memo);
     if (error == dos::OK) handle_ = handle;
     return error;
   }

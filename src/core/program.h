@@ -40,6 +40,9 @@ struct Program {
   PathHistory history;
   // A line for the host's standard error once the screen has been given back ("" none).
   std::string exit_notice;
+  // The copy engine's two 1,024-byte buffers, kept for the whole run: the target read back,
+  // and the verified copy's buffer when the heap has no larger one.
+  std::array<uint8_t, 1024> readback_buffer{}, verify_reserve{};
 };
 
 }  // namespace kavri

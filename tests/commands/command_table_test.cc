@@ -65,6 +65,12 @@ TEST(CommandTable, EachKeyReachesItsRowAndStep) {
       {"I needs entries", 'I', false, false, nullptr, std::nullopt},
       {"A", 'A', false, true, "add history", Step::DETAILS},
       {"A needs entries", 'A', false, false, nullptr, std::nullopt},
+      {"E with nothing marked", 'E', false, true, "erase", Step::STATUS},
+      {"E needs entries", 'E', false, false, nullptr, std::nullopt},
+      {"C with nothing marked", 'C', false, true, "copy", Step::STATUS, "\r"},
+      {"M with nothing marked", 'M', false, true, "move", Step::STATUS},
+      {"R with nothing typed", 'R', false, true, "rename", Step::STATUS, "\r"},
+      {"D on an empty directory", 'D', false, true, "remove directory", Step::READ},
       {"any other key", 'Z', false, true, "other key", Step::DETAILS},
       {"any other key, empty listing", 'Z', false, false, nullptr, std::nullopt},
   };

@@ -93,6 +93,22 @@ TEST(HeadlessHost, CheckRunsOnceEarlierKeysAreTaken) {
   EXPECT_EQ(keys[0].bytes, "y");
 }
 
+TEST(HeadlessHost, WaitHoldsKeysUntilTheScreenIsReady) {
+  headless::HeadlessHost host;
+  pc98::Machine machine;
+  host.when([](const pc98::Machine& m) { return m.vram.code[0] == 'Q'; });
+  host.type("y");
+  host.present(machine);
+  std::string got;
+  for (int call = 0; call < 5; ++call) {
+    if (call == 2) machine.vram.code[0] = 'Q';  // the question appears
+    std::vector<KeyEvent> keys;
+    host.read_keys(keys, 0);
+    got += keys.empty() ? "-" : keys[0].bytes;
+  }
+  EXPECT_EQ(got, "---y-") << "the key comes at the ask after the one that found the screen ready";
+}
+
 TEST(HeadlessHost, ThrowsWhenPatienceRunsOut) {
   struct Case {
     const char* name;

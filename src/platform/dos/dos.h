@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/dos/dos_types.h"
 
 namespace dos {
+
+class DirectoryMemo;  // below, with the host services
 
 // ---- Drives and directories ---------------------------------------------------------------
 
@@ -54,7 +57,9 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
 // INT 21h 3Ch: create or truncate.
 int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& handle);
 // INT 21h 3Dh.
-int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle);
+// A memo of the file's directory (see DirectoryMemo) spares walking to it for each file.
+int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle,
+              DirectoryMemo* memo = nullptr);
 // INT 21h 3Eh.
 int close_file(Dos& dos, uint16_t handle);
 // INT 21h 3Fh / 40h: count bytes; done receives what was transferred (a short write means
@@ -86,10 +91,84 @@ int force_duplicate_handle(Dos& dos, uint16_t handle, uint16_t target);
 int get_device_info(Dos& dos, uint16_t handle, uint16_t& info);
 int set_device_info(Dos& dos, uint16_t handle, uint16_t info);
 
+// ---- Files replaced in one step, and what a path reaches (host services beside MS-DOS) -----
+
+// What a command that writes many files into one directory knows of it: the directory as it
+// was read when the command first looked there, and the files the command has put there
+// since. Services given a memo find names in that directory through it, so a directory that
+// the command itself keeps changing is not read again for every file. When the directory's
+// time shows a change of another program's, the memo reads it again.
+class DirectoryMemo {
+ public:
+  DirectoryMemo();
+  ~DirectoryMemo();
+  DirectoryMemo(const DirectoryMemo&) = delete;
+  DirectoryMemo& operator=(const DirectoryMemo&) = delete;
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// A copy's target while it is written: a hidden file of its own in the target's directory,
+// named PENDING_FILE_PREFIX, the process id, "-" and a number, created exclusively so that no
+// two runs ever share one. Committing renames it onto the target in one step, so the target's
+// name holds its old content or the whole new one, never a part. A file of such a name is
+// what a run that was killed left behind.
+inline constexpr const char* PENDING_FILE_PREFIX = ".kavri-copy-";
+struct PendingFile {
+  uint16_t handle = 0;  // open for reading and writing until commit or discard
+  bool open = false;    // handle is this file's
+  bool exists = false;  // the temporary file is there and belongs to this record
+  int drive = -1;
+  bool replaces = false;    // the target existed when the file was made
+  std::string host_path;    // the temporary file
+  std::string target_host;  // the host entry the commit puts it onto
+  std::string target_name;  // the target's last component, as its path gave it
+};
+// Makes the pending file for target, with the errors create_file gives for target itself:
+// ERROR_WRITE_PROTECT, ERROR_ACCESS_DENIED for a read-only target, a directory or a device,
+// ERROR_SHARING_VIOLATION for a target that a handle has open, ERROR_PATH_NOT_FOUND. The
+// target is not touched. A target that is a link is replaced as a link: what it leads to
+// stays as it is.
+// size_hint is what the file is expected to hold: room for a large one is set aside on the host
+// disk at once (the file's length stays 0), which spares the file system finding it write by
+// write.
+int create_pending_file(Dos& dos, const std::string& target, PendingFile& out,
+                        DirectoryMemo* memo = nullptr, uint64_t size_hint = 0);
+// Closes the handle and renames the file onto its target, replacing an existing target in
+// the same step (after its data has reached the disk, since the old content is at stake). A
+// target that appeared meanwhile is never replaced. On failure the pending file is gone and
+// the target is as it was. A memo of the target's directory learns of the new file.
+int commit_pending_file(Dos& dos, PendingFile& file, DirectoryMemo* memo = nullptr);
+// Closes the handle and deletes the pending file; nothing else changes.
+void discard_pending_file(Dos& dos, PendingFile& file);
+
+// What stat() gives about the file a DOS path reaches (links followed): the host file's
+// identity, so that one file reached by two names (another case, an alias, a second drive
+// letter, a link) is known as one, its full size and its packed time and date of last write.
+struct FileStatus {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  bool same_file(const FileStatus& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+// ERROR_FILE_NOT_FOUND (or the resolution's error) when the path reaches nothing.
+int get_file_status(Dos& dos, const std::string& path, FileStatus& out,
+                    DirectoryMemo* memo = nullptr);
+
 // ---- Memory --------------------------------------------------------------------------------
 
 // INT 21h 48h / 49h: blocks of 16-byte paragraphs from the DOS arena, zero-filled here.
 int allocate_memory(Dos& dos, uint16_t paragraphs, void*& block);
+// The same block as MS-DOS itself gives it, holding whatever was there before: for a caller
+// that fills it before reading it (the copy engine's transfer block), spared the fill.
+int allocate_memory_uncleared(Dos& dos, uint16_t paragraphs, void*& block);
 int free_memory(Dos& dos, void* block);
 // The program's small heap (malloc/free of the original): nullptr when its limit is reached.
 void* heap_alloc(Dos& dos, size_t size);

@@ -25,6 +25,9 @@ struct DosOptions {
   size_t heap_bytes = 16u << 20;    // heap_alloc limit
   ProcessRunner* runner = nullptr;  // nullptr: the host runner
   std::map<std::string, std::string> environment;  // what get_environment answers
+  // A fault for tests: what is read through a handle that has written to its file comes
+  // back with its first byte changed, as from a medium that does not keep what it was given.
+  bool corrupt_read_back = false;
 };
 
 struct Dos;  // defined by the DOS layer; see dos_startup.h for construction

@@ -11,6 +11,7 @@
 
 #include "platform/dos/console_io.h"
 #include "platform/dos/cp932.h"
+#include "platform/dos/directory_memo.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_impl.h"
 #include "platform/dos/entry_info.h"
@@ -168,13 +169,15 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
   return install(dos, file_of(fd, r.drive, OPEN_READ_WRITE), handle);
 }
 
-int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle) {
+int open_file(Dos& dos, const std::string& path, uint8_t mode, uint16_t& handle,
+              DirectoryMemo* memo) {
   pc98::note_activity(dos.machine);
   uint8_t access = mode & 0x07;
   if (access > OPEN_READ_WRITE) return ERROR_INVALID_ACCESS;
   ResolvedPath r;
   ResolveOptions o;
-  if (int e = resolve_path(dos, path, o, r)) return e;
+  if (int e = memo ? resolve_with_memo(dos, path, memo, r, o) : resolve_path(dos, path, o, r))
+    return e;
   if (!r.has_last) return ERROR_ACCESS_DENIED;
   HandleKind device = device_named(r);
   if (device != HandleKind::FILE) return open_device(dos, device, access, handle);
@@ -231,6 +234,7 @@ int read_file(Dos& dos, uint16_t handle, void* buffer, uint16_t count, uint16_t&
     if (n == 0) break;
     got += static_cast<size_t>(n);
   }
+  if (dos.options.corrupt_read_back && f->written && got > 0) out[0] ^= 0xFF;
   done = static_cast<uint16_t>(got);
   return OK;
 }
@@ -265,9 +269,13 @@ int write_file(Dos& dos, uint16_t handle, const void* buffer, uint16_t count, ui
   Drive& drive = dos.drives[f->drive];
   if (drive.read_only) return ERROR_WRITE_PROTECT;
   struct stat st {};
-  if (fstat(f->fd, &st) != 0) return ERROR_WRITE_FAULT;
-  off_t position = lseek(f->fd, 0, SEEK_CUR);
-  if (position < 0) return ERROR_WRITE_FAULT;
+  off_t position = 0;
+  // Only a write of nothing and a drive with a quota need the file's size and position.
+  if (count == 0 || drive.has_quota) {
+    if (fstat(f->fd, &st) != 0) return ERROR_WRITE_FAULT;
+    position = lseek(f->fd, 0, SEEK_CUR);
+    if (position < 0) return ERROR_WRITE_FAULT;
+  }
   uint64_t size = static_cast<uint64_t>(st.st_size);
   uint64_t start = static_cast<uint64_t>(position);
   f->written = true;

@@ -36,6 +36,12 @@ int allocate_memory(Dos& dos, uint16_t paragraphs, void*& block) {
   return block ? OK : ERROR_NOT_ENOUGH_MEMORY;
 }
 
+int allocate_memory_uncleared(Dos& dos, uint16_t paragraphs, void*& block) {
+  pc98::note_activity(dos.machine);
+  block = take(dos.arena, static_cast<size_t>(paragraphs) * 16, false);
+  return block ? OK : ERROR_NOT_ENOUGH_MEMORY;
+}
+
 int free_memory(Dos& dos, void* block) {
   pc98::note_activity(dos.machine);
   return give_back(dos.arena, block) ? OK : ERROR_INVALID_BLOCK;

@@ -2,7 +2,8 @@
 // screen would: after each key the program must once find nothing waiting before the next key
 // comes, so that a question's flush of typed-ahead keys never swallows its own answer. A check
 // waits at the front of the script until the machine's console input is empty, then runs when
-// the program asks next. With type-ahead on, keys come one per call without that pause.
+// the program asks next; a wait holds the script until the screen is ready for what follows.
+// With type-ahead on, keys come one per call without that pause.
 #include "platform/headless/headless_host.h"
 
 #include <stdexcept>
@@ -56,6 +57,10 @@ void HeadlessHost::then(Check check) {
   script_.push_back(std::move(check));
 }
 
+void HeadlessHost::when(Ready ready) {
+  script_.push_back(Wait{std::move(ready)});
+}
+
 void HeadlessHost::present(const pc98::Machine& machine) {
   machine_ = &machine;
   ++presents;
@@ -63,9 +68,15 @@ void HeadlessHost::present(const pc98::Machine& machine) {
 
 void HeadlessHost::read_keys(std::vector<pc98::KeyEvent>& out, int) {
   bool checked = false;
-  while (!script_.empty() && std::holds_alternative<Check>(script_.front())) {
+  while (!script_.empty() && !std::holds_alternative<pc98::KeyEvent>(script_.front())) {
     // Earlier keys still in the console input: the program has not taken them yet.
     if (machine_ == nullptr || !machine_->input.empty()) break;
+    if (Wait* wait = std::get_if<Wait>(&script_.front())) {
+      if (!wait->ready(*machine_)) break;
+      script_.pop_front();
+      checked = true;
+      continue;
+    }
     Check check = std::move(std::get<Check>(script_.front()));
     script_.pop_front();
     check(*machine_);

@@ -32,6 +32,10 @@ class HeadlessHost : public pc98::Host {
   void shift_up();
   // Runs check once the program has taken every key scripted before it and asks again.
   void then(Check check);
+  // Holds the keys scripted after it until ready(machine) holds when the program asks for
+  // keys (a question shown, a file copied); the next key comes at the ask after that.
+  using Ready = std::function<bool(const pc98::Machine&)>;
+  void when(Ready ready);
   // Polls after the script ran out before the host gives up (throws std::runtime_error), so a
   // test that forgets its ESC fails instead of hanging.
   void set_patience(uint64_t empty_polls) { patience_ = empty_polls; }
@@ -53,7 +57,10 @@ class HeadlessHost : public pc98::Host {
   bool script_done() const { return script_.empty(); }
 
  private:
-  using Step = std::variant<pc98::KeyEvent, Check>;
+  struct Wait {
+    Ready ready;
+  };
+  using Step = std::variant<pc98::KeyEvent, Check, Wait>;
   std::deque<Step> script_;
   const pc98::Machine* machine_ = nullptr;
   bool reports_shift_ = false;

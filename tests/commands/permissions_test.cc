@@ -1,0 +1,69 @@
+// The file commands as a user whom permissions bind (in a child that gave up root when the
+// tests run as root): a directory that may not be written keeps its files from E, refuses a
+// copy into it, and stops a tree removal with the file message, all with nothing lost.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "command_session.h"
+#include "support/unprivileged.h"
+
+namespace {
+
+using command_testing::CommandSession;
+using command_testing::sjis;
+
+TEST(Permissions, EraseInADirectoryThatMayNotBeWritten) {
+  testing_support::run_unprivileged([] {
+    CommandSession f;
+    f.tree.file("locked/a.txt", "a");
+    f.tree.file("locked/b.txt", "b");
+    chmod(f.tree.path("locked").c_str(), 0555);
+    f.host.shifted("-");
+    f.host.type("e");
+    f.answer_when(sjis("アレレッ！　失敗 [a       .txt]"), " ");
+    f.answer_when(sjis("アレレッ！　失敗 [b       .txt]"), " ");
+    f.when_done();
+    f.host.type("-\x1b");
+    EXPECT_EQ(f.run({"A:\\LOCKED"}), 0);
+    EXPECT_EQ(f.content("locked/a.txt"), "a");
+    EXPECT_EQ(f.content("locked/b.txt"), "b");
+    chmod(f.tree.path("locked").c_str(), 0755);
+  });
+}
+
+TEST(Permissions, CopyIntoADirectoryThatMayNotBeWritten) {
+  testing_support::run_unprivileged([] {
+    CommandSession f;
+    f.tree.file("a.txt", "a");
+    f.tree.dir("locked");
+    chmod(f.tree.path("locked").c_str(), 0555);
+    f.host.key(pc98::KeyKind::DOWN);  // past "locked"
+    f.host.type(" c");
+    f.answer_when(sjis("コピー先のパスは"), "A:\\LOCKED\r");
+    f.answer_when(sjis("コピーに失敗しました。") + "[a       .txt]", " ");
+    f.when_done();
+    f.host.type("-\x1b");
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_TRUE(f.names("locked").empty());
+    EXPECT_EQ(f.content("a.txt"), "a");
+    chmod(f.tree.path("locked").c_str(), 0755);
+  });
+}
+
+TEST(Permissions, TreeWithADirectoryThatMayNotBeWritten) {
+  testing_support::run_unprivileged([] {
+    CommandSession f;
+    f.tree.file("tree/locked/inner.txt", "i");
+    chmod(f.tree.path("tree/locked").c_str(), 0555);
+    f.host.type("d");
+    f.answer_when(sjis("本当に削除してもよろしいですか？"), "y");
+    f.answer_when(sjis("どうしても削除できないファイルがあります。"), " ");
+    f.when_done();
+    f.host.type("\x1b");
+    EXPECT_EQ(f.run({"-r"}), 0);
+    EXPECT_EQ(f.content("tree/locked/inner.txt"), "i");
+    chmod(f.tree.path("tree/locked").c_str(), 0755);
+  });
+}
+
+}  // namespace
