@@ -119,3 +119,33 @@ TEST(NavigationEndToEnd, PathPromptThroughTheSelector) {
 }
 
 }  // namespace
+
+namespace {
+
+// C with a target ending in ";" opens the selector; the directory chosen there with TAB is
+// where the marked file is copied.
+TEST(NavigationEndToEnd, CopyToADirectoryChosenInTheSelector) {
+  Places places;
+  std::filesystem::create_directories(places.tree / "dest");
+  std::ofstream(places.tree / "a.txt") << "copied";
+  TmuxSession s(places.options());
+  ASSERT_TRUE(s.wait_for("a       .txt")) << s.screen();
+  // Directories first (dest, src, sub), then a.txt: walk there and mark it.
+  for (int i = 0; i < 3; ++i) s.send_keys({"Down"});
+  s.send_keys({"Space"});
+  ASSERT_TRUE(s.wait_for("Sum       1,024")) << s.screen();
+  s.send_keys({"c"});
+  ASSERT_TRUE(s.wait_for("コピー先のパスは")) << s.screen();
+  s.send_bytes(";");  // as bytes: a ";" alone is tmux's command separator
+  s.send_keys({"Enter"});
+  ASSERT_TRUE(s.wait_for("[ Root Dir ]")) << s.screen();
+  s.send_keys({"Down"});  // dest
+  ASSERT_TRUE(s.wait_for("a:/dest")) << s.screen();
+  s.send_keys({"Tab"});
+  ASSERT_TRUE(wait_for_file(places.tree / "dest" / "a.txt", "copied")) << s.screen();
+  ASSERT_TRUE(s.wait_for("RET:Select")) << s.screen();
+  s.send_keys({"Escape"});
+  EXPECT_EQ(s.wait_exit(), 0) << s.screen();
+}
+
+}  // namespace
