@@ -57,12 +57,7 @@ bool plain_dos_names(const std::vector<std::string>& parts) {
 FUZZ_ENTRY {
   fuzz_support::InputReader in(data, size);
   pc98::Machine machine;
-  dos::DosOptions options;
-  options.kavmount = fuzz_support::with_tree_root(MOUNTS);
-  options.host_cwd = fuzz_support::fuzz_tree().root();
-  std::string error;
-  std::unique_ptr<dos::Dos> d = dos::make_dos(machine, options, error);
-  FUZZ_CHECK(d != nullptr, "the fuzz tree mounts: " + error);
+  std::unique_ptr<dos::Dos> d = fuzz_support::fuzz_dos_over_tree(machine, MOUNTS);
   kavri::Program p(machine, *d);
 
   dos::set_current_drive(*d, in.byte() % dos::DRIVE_LETTERS);

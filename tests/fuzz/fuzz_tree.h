@@ -7,9 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
+#include "platform/dos/dos_startup.h"
+#include "platform/pc98/machine.h"
 #include "support/temp_tree.h"
 
 namespace fuzz_support {
@@ -51,6 +55,19 @@ inline std::string with_tree_root(std::string_view text) {
       out += c;
   }
   return out;
+}
+
+// A DOS machine over the fuzz tree with the drives of kavmount ("@" its root) and the tree's
+// root as the working directory; a tree that will not mount is a broken rule.
+inline std::unique_ptr<dos::Dos> fuzz_dos_over_tree(pc98::Machine& machine,
+                                                    std::string_view kavmount) {
+  dos::DosOptions options;
+  options.kavmount = with_tree_root(kavmount);
+  options.host_cwd = fuzz_tree().root();
+  std::string error;
+  std::unique_ptr<dos::Dos> d = dos::make_dos(machine, options, error);
+  if (!d) broken_rule(__FILE__, __LINE__, "the fuzz tree mounts", error);
+  return d;
 }
 
 }  // namespace fuzz_support

@@ -34,12 +34,7 @@ FUZZ_ENTRY {
   std::ofstream(tree.path("CONFIG/kavpath.def"), std::ios::binary | std::ios::trunc) << file;
 
   pc98::Machine machine;
-  dos::DosOptions options;
-  options.kavmount = fuzz_support::with_tree_root("A=@;K=@/CONFIG");
-  options.host_cwd = tree.root();
-  std::string error;
-  std::unique_ptr<dos::Dos> d = dos::make_dos(machine, options, error);
-  FUZZ_CHECK(d != nullptr, "the fuzz tree mounts: " + error);
+  std::unique_ptr<dos::Dos> d = fuzz_support::fuzz_dos_over_tree(machine, "A=@;K=@/CONFIG");
   kavri::Program p(machine, *d);
   p.program_dir = "K:\\";
   FUZZ_CHECK(kavri::allocate_history(p), "the history's buffers are had");

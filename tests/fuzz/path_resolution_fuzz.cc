@@ -176,12 +176,7 @@ void attributes(dos::Dos& d, const std::string& path) {
 FUZZ_ENTRY {
   fuzz_support::InputReader in(data, size);
   pc98::Machine machine;
-  dos::DosOptions options;
-  options.kavmount = fuzz_support::with_tree_root(MOUNTS);
-  options.host_cwd = fuzz_support::fuzz_tree().root();
-  std::string error;
-  std::unique_ptr<dos::Dos> made = dos::make_dos(machine, options, error);
-  FUZZ_CHECK(made != nullptr, "the fuzz tree mounts: " + error);
+  std::unique_ptr<dos::Dos> made = fuzz_support::fuzz_dos_over_tree(machine, MOUNTS);
   dos::Dos& d = *made;
   while (!in.empty()) {
     const uint8_t op = in.byte() % 5;

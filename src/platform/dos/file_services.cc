@@ -78,19 +78,6 @@ int open_plain(const std::string& host, int flags, int& fd) {
   return OK;
 }
 
-// True when a handle has the host file open. Two DOS paths can reach one host file (drives
-// mounted on overlapping directories, links), which MS-DOS cannot tell apart by name: a copy
-// of a file onto itself must fail before it empties its own source.
-bool open_elsewhere(const Dos& dos, const struct stat& st) {
-  for (const std::shared_ptr<OpenFile>& f : dos.handles) {
-    struct stat other {};
-    if (f && f->kind == HandleKind::FILE && fstat(f->fd, &other) == 0 &&
-        other.st_dev == st.st_dev && other.st_ino == st.st_ino)
-      return true;
-  }
-  return false;
-}
-
 std::shared_ptr<OpenFile> file_of(int fd, int drive, uint8_t mode) {
   auto f = std::make_shared<OpenFile>();
   f->kind = HandleKind::FILE;
@@ -140,7 +127,7 @@ int create_file(Dos& dos, const std::string& path, uint16_t attr, uint16_t& hand
     if (int e = open_plain(r.host_path(), O_RDWR, fd)) return e;
     struct stat st {};
     fstat(fd, &st);
-    if (open_elsewhere(dos, st)) {
+    if (open_by_a_handle(dos.handles, st)) {
       ::close(fd);
       return ERROR_SHARING_VIOLATION;
     }
@@ -383,6 +370,16 @@ int write_text(Dos& dos, uint16_t handle, const std::string& text) {
     at += chunk;
   }
   return OK;
+}
+
+bool open_by_a_handle(const HandleTable& handles, const struct stat& st) {
+  for (const std::shared_ptr<OpenFile>& f : handles) {
+    struct stat other {};
+    if (f && f->kind == HandleKind::FILE && fstat(f->fd, &other) == 0 &&
+        other.st_dev == st.st_dev && other.st_ino == st.st_ino)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace dos

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 namespace dos {
 
 inline constexpr int MAX_HANDLES = 20;
@@ -34,5 +36,10 @@ struct OpenFile {
 };
 
 using HandleTable = std::array<std::shared_ptr<OpenFile>, MAX_HANDLES>;
+
+// True when a handle of the table has the host file of st open. Two DOS paths can reach one
+// host file (drives mounted on overlapping directories, links), which MS-DOS cannot tell
+// apart by name: a copy of a file onto itself must fail before it empties its own source.
+bool open_by_a_handle(const HandleTable& handles, const struct stat& st);
 
 }  // namespace dos

@@ -31,18 +31,6 @@ int free_slot(const Dos& dos) {
   return -1;
 }
 
-// A handle has this host file open: the copy would replace a file that is being read or
-// written, such as its own source reached under another name.
-bool open_by_a_handle(const Dos& dos, const struct stat& st) {
-  for (const std::shared_ptr<OpenFile>& f : dos.handles) {
-    struct stat other {};
-    if (f && f->kind == HandleKind::FILE && fstat(f->fd, &other) == 0 &&
-        other.st_dev == st.st_dev && other.st_ino == st.st_ino)
-      return true;
-  }
-  return false;
-}
-
 // The size a regular file gives back to its drive's quota when it goes.
 uint64_t freed_by_removal(const std::string& host) {
   struct stat st {};
@@ -85,7 +73,7 @@ int create_pending_file(Dos& dos, const std::string& target, PendingFile& out, D
     if (!info.is_regular || (info.attr & ATTR_READ_ONLY)) return ERROR_ACCESS_DENIED;
     struct stat st {};
     if (stat(r.host_path().c_str(), &st) != 0) return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
-    if (open_by_a_handle(dos, st)) return ERROR_SHARING_VIOLATION;
+    if (open_by_a_handle(dos.handles, st)) return ERROR_SHARING_VIOLATION;
     // The new content keeps the permissions the old one had, as a file emptied and written
     // again would.
     mode = st.st_mode & 0777;
