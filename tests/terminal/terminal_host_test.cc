@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -150,6 +151,27 @@ std::string read_keys(terminal::TerminalHost& host, size_t count) {
   n = read(report_fd + 1, &go, 1);
   host.reset();
   report(report_fd, "closed");
+  _exit(0);
+}
+
+// Child side of the wait test: each read waits without a limit and reports what ended it.
+[[noreturn]] void run_waiting_host(int report_fd) {
+  setenv("TERM", "xterm-256color", 1);
+  std::string error;
+  std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);
+  if (!host) {
+    report(report_fd, "error " + error);
+    _exit(1);
+  }
+  report(report_fd, "open");
+  for (int i = 0; i < 3; ++i) {
+    std::vector<pc98::KeyEvent> keys;
+    host->read_keys(keys, pc98::WAIT_UNTIL_INPUT);
+    std::string s;
+    for (const pc98::KeyEvent& e : keys) s += (s.empty() ? "" : ",") + describe(e);
+    report(report_fd, "woke " + s);
+  }
+  host.reset();
   _exit(0);
 }
 
@@ -298,6 +320,39 @@ TEST(TerminalHost, OnAPseudoTerminal) {
     close(s.reports);
     close(s.go);
   }
+}
+
+// A read that waits without a limit ends with a key, with a lone ESC once its pause is over
+// (nothing else comes), and with a resize that brings no key at all.
+TEST(TerminalHost, WaitWithoutLimitEndsOnInput) {
+  int report_pipe[2];
+  ASSERT_EQ(pipe(report_pipe), 0);
+  int master = -1;
+  winsize ws{25, 80, 0, 0};
+  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(report_pipe[1], 100);
+    run_waiting_host(100);
+  }
+  close(report_pipe[1]);
+  Session s;
+  s.terminal.master = master;
+  s.terminal.typed_during_query = true;  // nothing but the keys below
+  s.reports = report_pipe[0];
+  EXPECT_EQ(s.wait_report("open"), "open");
+  s.terminal.answer("a");
+  EXPECT_EQ(s.wait_report("woke"), "woke TEXT a");
+  s.terminal.answer("\x1b");
+  EXPECT_EQ(s.wait_report("woke"), "woke TEXT \x1b");
+  winsize bigger{30, 100, 0, 0};
+  ASSERT_EQ(ioctl(master, TIOCSWINSZ, &bigger), 0);
+  EXPECT_EQ(s.wait_report("woke"), "woke ");
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(master);
+  close(s.reports);
 }
 
 }  // namespace

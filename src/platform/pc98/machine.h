@@ -45,7 +45,7 @@ struct Machine {
   Host* host = nullptr;  // where the screen is shown and keys come from
 
   // Idle detection for poll_console_byte: when the program has done nothing but poll for a
-  // few milliseconds, a poll waits briefly in the host instead of spinning.
+  // few milliseconds, a poll sleeps in the host until input comes instead of spinning.
   std::chrono::steady_clock::time_point idle_since{};
   bool idle = false;
   uint64_t idle_screen = 0;  // VRAM generation and cursor when the idle time began

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "platform/terminal/keyboard_protocol.h"
 #include "platform/terminal/signals.h"
@@ -202,15 +204,22 @@ void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
   out.insert(out.end(), waiting_.begin(), waiting_.end());
   waiting_.clear();
   decode_input(out);
-  const auto deadline = KeyClock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  // Without a limit only an unfinished sequence (a lone ESC, a paste) ends the wait by time.
+  std::optional<KeyClock::time_point> deadline;
+  if (timeout_ms != pc98::WAIT_UNTIL_INPUT)
+    deadline = KeyClock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   while (out.size() == before) {
     auto now = KeyClock::now();
-    if (now >= deadline) break;
-    auto until = deadline;
-    if (auto pending = decoder_.deadline()) until = std::min(until, *pending);
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    if (deadline && now >= *deadline) break;
+    std::optional<KeyClock::time_point> until = deadline;
+    if (auto pending = decoder_.deadline()) until = until ? std::min(*until, *pending) : *pending;
+    int wait_ms = -1;  // poll's "no limit"
+    if (until) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*until - now);
+      wait_ms = static_cast<int>(std::max<int64_t>(wait.count(), 0));
+    }
     pollfd fds[2] = {{tty_.fd(), POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    const int ready = poll(fds, 2, wait_ms);
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_gone();
     // Signals first: a stop may have left the terminal in the modes found at start.
