@@ -16,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "platform/terminal/keyboard_protocol.h"
 #include "platform/terminal/signals.h"
@@ -82,20 +83,15 @@ bool TerminalHost::start(std::string& error) {
   update_restore_bytes();
   signals::set_owned(true);
   enter_alternate_screen();
-  // Keys typed while the terminal answers are kept for the program.
-  kitty_ = query_kitty_flags(tty_, decoder_, waiting_).has_value();
+  ask(Asked::PROTOCOL);
   push_keyboard();
-  if (kitty_) {
-    // The terminal may keep only some of the flags; ask what it has now.
-    const std::optional<int> kept = query_kitty_flags(tty_, decoder_, waiting_);
-    reports_shift_ = !kept || (*kept & SHIFT_REPORTING_FLAGS) == SHIFT_REPORTING_FLAGS;
-  }
   return true;
 }
 
 TerminalHost::~TerminalHost() {
   if (!signals_) return;
   if (!released_) {
+    finish_answers();
     pop_keyboard();
     std::string bytes = RESET_AND_SHOW_CURSOR;
     if (alternate_) bytes += ALTERNATE_OFF;
@@ -132,6 +128,42 @@ void TerminalHost::enter_alternate_screen() {
   write(ALTERNATE_ON);
   alternate_ = true;
   update_restore_bytes();
+}
+
+void TerminalHost::ask(Asked what) {
+  if (!ask_kitty_flags(tty_, decoder_)) terminal_gone();
+  asked_ = what;
+  asked_at_ = KeyClock::now();
+}
+
+void TerminalHost::take_answer() {
+  if (asked_ == Asked::NOTHING || !kitty_answer_complete(decoder_, asked_at_, KeyClock::now()))
+    return;
+  const std::optional<int> flags = decoder_.kitty_flags();
+  const Asked answered = std::exchange(asked_, Asked::NOTHING);
+  if (answered == Asked::PROTOCOL) {
+    kitty_ = flags.has_value();
+    // The keyboard is pushed from the start until the terminal is handed on, and the answers
+    // are all in by then.
+    if (kitty_ && keyboard_pushed_) {
+      write(KITTY_PUSH);
+      update_restore_bytes();
+      // The terminal may keep only some of the flags; ask what it has now.
+      ask(Asked::KEPT_FLAGS);
+    }
+  } else {
+    reports_shift_ = !flags || (*flags & SHIFT_REPORTING_FLAGS) == SHIFT_REPORTING_FLAGS;
+  }
+}
+
+void TerminalHost::finish_answers() {
+  while (asked_ != Asked::NOTHING) {
+    if (!wait_for_kitty_answer(tty_, decoder_, asked_at_, waiting_)) {
+      asked_ = Asked::NOTHING;  // the terminal is gone: nothing more will come
+      return;
+    }
+    take_answer();
+  }
 }
 
 void TerminalHost::write(const std::string& bytes) {
@@ -195,6 +227,7 @@ void TerminalHost::decode_input(std::vector<pc98::KeyEvent>& out) {
   input_.clear();
   if (!tty_.read_available(input_)) terminal_gone();
   decoder_.feed(input_, KeyClock::now(), out);
+  take_answer();
 }
 
 void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
@@ -241,6 +274,8 @@ void TerminalHost::bell() {
 void TerminalHost::release_terminal() {
   if (released_) return;
   handle_signals();
+  // An answer still to come would reach the child program.
+  finish_answers();
   pop_keyboard();
   if (alternate_) {
     write(ALTERNATE_OFF);
@@ -275,6 +310,7 @@ void TerminalHost::reclaim_terminal() {
 
 void TerminalHost::suspend() {
   if (released_) return;
+  finish_answers();  // else the shell would read it
   if (signals::stop()) handle_signals();
 }
 
