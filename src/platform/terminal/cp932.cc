@@ -9,13 +9,15 @@ constexpr char32_t NOT_LOOKED_UP = 0xFFFFFFFF;
 
 }  // namespace
 
-Cp932::Cp932()
-    : to_unicode_("UTF-32LE", "CP932"),
-      from_unicode_("CP932", "UTF-32LE"),
-      decoded_(0x10000, NOT_LOOKED_UP) {}
+Cp932::Cp932() : to_unicode_("UTF-32LE", "CP932"), from_unicode_("CP932", "UTF-32LE") {}
 
 char32_t Cp932::decode(uint8_t lead, uint8_t trail) {
-  char32_t& slot = decoded_[lead << 8 | trail];
+  std::unique_ptr<DecodedRow>& row = decoded_[lead];
+  if (!row) {
+    row = std::make_unique<DecodedRow>();
+    row->fill(NOT_LOOKED_UP);
+  }
+  char32_t& slot = (*row)[trail];
   if (slot != NOT_LOOKED_UP) return slot;
   const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
   std::string out;

@@ -3,9 +3,10 @@
 // renderer may ask for every cell of every frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "text/iconv_converter.h"
 
@@ -26,7 +27,10 @@ class Cp932 {
  private:
   text::IconvConverter to_unicode_;
   text::IconvConverter from_unicode_;
-  std::vector<char32_t> decoded_;  // by lead << 8 | trail; NOT_LOOKED_UP until first asked
+  // By lead byte, then trail byte; NOT_LOOKED_UP until first asked. A lead byte's row is made
+  // when one of its codes is first asked for, so a start touches only the rows it shows.
+  using DecodedRow = std::array<char32_t, 256>;
+  std::array<std::unique_ptr<DecodedRow>, 256> decoded_;
 };
 
 }  // namespace terminal
