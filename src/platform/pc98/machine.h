@@ -50,8 +50,9 @@ struct Machine {
   bool idle = false;
   uint64_t idle_screen = 0;  // VRAM generation and cursor when the idle time began
   // When the host last showed the screen; a program busy without polling is shown again after
-  // a few tens of milliseconds (note_activity).
-  std::chrono::steady_clock::time_point last_present{};
+  // a few tens of milliseconds (note_activity). The blank screen counts as shown when the
+  // machine is made, so that a start is not shown before it has drawn for a while.
+  std::chrono::steady_clock::time_point last_present = std::chrono::steady_clock::now();
 };
 
 }  // namespace pc98

@@ -10,7 +10,7 @@ namespace terminal {
 
 bool ask_kitty_flags(Tty& tty, KeyDecoder& decoder) {
   decoder.clear_replies();
-  return tty.write_all("\x1b[?u\x1b[c");
+  return tty.write_all(KITTY_QUERY);
 }
 
 bool kitty_answer_complete(const KeyDecoder& decoder, KeyClock::time_point asked,

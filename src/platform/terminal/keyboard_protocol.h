@@ -20,10 +20,12 @@ namespace terminal {
 inline constexpr int KITTY_FLAGS = 1 | 2 | 8 | 16;
 inline constexpr const char* KITTY_PUSH = "\x1b[>27u";
 inline constexpr const char* KITTY_POP = "\x1b[<u";
+// The question: the kitty flags (CSI ? u), then the device attributes (CSI c).
+inline constexpr const char* KITTY_QUERY = "\x1b[?u\x1b[c";
 // A terminal that has not answered by then is taken not to speak the protocol.
 inline constexpr std::chrono::milliseconds QUERY_TIMEOUT{500};
 
-// Clears the decoder's replies and sends CSI ? u and CSI c; false when the terminal is gone.
+// Clears the decoder's replies and sends KITTY_QUERY; false when the terminal is gone.
 bool ask_kitty_flags(Tty& tty, KeyDecoder& decoder);
 
 // Whether the answer to a query sent at asked is complete at now (everything waiting having

@@ -82,9 +82,15 @@ bool TerminalHost::start(std::string& error) {
   }
   update_restore_bytes();
   signals::set_owned(true);
-  enter_alternate_screen();
-  ask(Asked::PROTOCOL);
-  push_keyboard();
+  // The alternate screen, the keyboard query and bracketed paste in one write: each write to
+  // a terminal costs about as much as drawing a frame.
+  decoder_.clear_replies();
+  write(std::string(ALTERNATE_ON) + KITTY_QUERY + PASTE_ON);
+  alternate_ = true;
+  asked_ = Asked::PROTOCOL;
+  asked_at_ = KeyClock::now();
+  keyboard_pushed_ = true;
+  update_restore_bytes();
   return true;
 }
 
