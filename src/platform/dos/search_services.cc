@@ -208,11 +208,9 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
   o.last_error = ERROR_PATH_NOT_FOUND;
   if (int e = resolve_path(dos, dir_text, o, r)) return e;
   std::string host_dir = r.host_path();
-  if (r.has_last) {
-    struct stat st {};
-    if (!r.exists || stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return ERROR_PATH_NOT_FOUND;
-  }
+  struct stat st {};
+  if (r.has_last && (!r.exists || stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    return ERROR_PATH_NOT_FOUND;
   std::vector<std::string> parts = r.dos_parts();
   if (joined_dos_length(parts) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
 
@@ -223,7 +221,9 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
 
   LiveSearch s;
   int error = 0;
-  s.listing = dos.listings.get(host_dir, error);
+  // The directory's stat, just taken, is the one its reading is checked against.
+  s.listing =
+      r.has_last ? dos.listings.get(host_dir, st, error) : dos.listings.get(host_dir, error);
   // A subdirectory the host will not let be read still has its "." and "..": the parent is
   // known, so a listing of it leads back.
   if (!s.listing && error == EACCES && !parts.empty()) s.listing = std::make_shared<DirListing>();
