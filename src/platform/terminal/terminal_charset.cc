@@ -7,6 +7,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
+
 #include "text/sjis.h"
 
 namespace terminal {
@@ -80,9 +82,29 @@ char ascii_stand_in(char32_t glyph) {
   return '?';
 }
 
+// The locale that sets the character type, by the environment's order of precedence.
+std::string_view ctype_locale_name() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "";
+}
+
+// True when a locale's name alone says its set is UTF-8, or ASCII (the C locale), which are
+// taken alike. Loading a locale's data takes about a tenth of a millisecond.
+bool named_utf8_or_ascii(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string codeset = upper(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+  return codeset == "UTF-8" || codeset == "UTF8";
+}
+
 }  // namespace
 
 std::string locale_codeset() {
+  if (named_utf8_or_ascii(ctype_locale_name())) return "UTF-8";
   const char* current = setlocale(LC_CTYPE, nullptr);
   const std::string saved = current ? current : "C";
   std::string codeset;
