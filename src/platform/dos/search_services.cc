@@ -163,7 +163,7 @@ int step(Dos& dos, SearchBlock& block) {
     EntryInfo info;
     int dir_fd = dos.search_dir.open(s->host_dir, listing.dev, listing.ino);
     bool there = dir_fd >= 0
-                     ? entry_info_at(dir_fd, host_name, dos.user, info)
+                     ? entry_info_at(dir_fd, host_name, dos.user, info, &dos.search_times)
                      : entry_info(host_join(s->host_dir, host_name), host_name, dos.user, info);
     if (!there && errno != EACCES) continue;  // gone since the reading
     if (!there) info = known_from_reading(listing, e, host_name);
