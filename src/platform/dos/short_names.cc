@@ -137,29 +137,36 @@ AliasBasis alias_basis(std::string_view host_name) {
   // ASCII needs no conversion: CP932 holds it unchanged.
   std::string converted;
   std::string_view bytes = host_name;
+  bool ascii = true;
   for (char c : host_name) {
     if (static_cast<uint8_t>(c) >= 0x80) {
       converted = host_to_cp932(host_name).bytes;
       bytes = converted;
+      ascii = false;
       break;
     }
   }
   // One pass over the cleaned characters: those before the first dot fill the primary, those
-  // after the last dot the extension, each up to the first character that does not fit.
-  AliasBasis basis;
+  // after the last dot the extension, each up to the first character that does not fit. Both
+  // fill buffers of their full size, since every name of a listing that needs an alias comes
+  // here.
+  char primary[8], ext[3];
+  size_t primary_size = 0, ext_size = 0;
   bool any = false, in_ext = false, primary_full = false, ext_full = false;
   auto add = [&](const char* c, size_t n) {
     any = true;
-    std::string& part = in_ext ? basis.ext : basis.primary;
+    char* part = in_ext ? ext : primary;
+    size_t& size = in_ext ? ext_size : primary_size;
     bool& full = in_ext ? ext_full : primary_full;
-    if (!full && part.size() + n <= (in_ext ? 3u : 8u)) {
-      part.append(c, n);
+    if (!full && size + n <= (in_ext ? sizeof ext : sizeof primary)) {
+      std::memcpy(part + size, c, n);
+      size += n;
     } else {
       full = true;
     }
   };
   for (size_t i = 0; i < bytes.size();) {
-    size_t n = text::char_length(bytes, i);
+    size_t n = ascii ? 1 : text::char_length(bytes, i);
     char c = bytes[i];
     uint8_t b = static_cast<uint8_t>(c);
     if (n == 1 && b >= 'a' && b <= 'z') c = static_cast<char>(b - 'a' + 'A');
@@ -175,7 +182,7 @@ AliasBasis alias_basis(std::string_view host_name) {
     } else if (b == '.') {
       if (any) {  // leading dots are left out
         in_ext = true;
-        basis.ext.clear();
+        ext_size = 0;
         ext_full = false;
       }
     } else if (text::is_lead_byte(b) || !is_short_name_byte(b)) {
@@ -185,6 +192,9 @@ AliasBasis alias_basis(std::string_view host_name) {
     }
     i += n;
   }
+  AliasBasis basis;
+  basis.primary.assign(primary, primary_size);
+  basis.ext.assign(ext, ext_size);
   if (basis.primary.empty()) basis.primary = "_";
   return basis;
 }
