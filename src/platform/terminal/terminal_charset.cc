@@ -136,12 +136,13 @@ std::string TerminalCharset::encode(char32_t glyph) {
 }
 
 void TerminalCharset::append(std::string& out, char32_t glyph, int cells) {
-  if (kind_ == Kind::UTF8) {
-    text::append_utf8(out, glyph);
-    return;
-  }
+  // ASCII is the same byte in every set the terminal may speak, and most of a screen.
   if (glyph < 0x80) {
     out += static_cast<char>(glyph);
+    return;
+  }
+  if (kind_ == Kind::UTF8) {
+    text::append_utf8(out, glyph);
     return;
   }
   const char32_t key = glyph << 1 | (cells == 2 ? 1 : 0);
