@@ -118,12 +118,14 @@ TerminalCharset::TerminalCharset(Cp932& cp932, std::string_view codeset)
       kind_(kind_of(codeset)),
       name_(kind_ == Kind::UTF8    ? "UTF-8"
             : kind_ == Kind::CP932 ? "CP932"
-                                   : std::string(codeset)),
-      to_terminal_(kind_ == Kind::OTHER ? name_.c_str() : "UTF-8", "UTF-32LE"),
-      from_terminal_("UTF-32LE", kind_ == Kind::OTHER ? name_.c_str() : "UTF-8") {}
+                                   : std::string(codeset)) {
+  if (kind_ != Kind::OTHER) return;
+  to_terminal_.emplace(name_.c_str(), "UTF-32LE");
+  from_terminal_.emplace("UTF-32LE", name_.c_str());
+}
 
 bool TerminalCharset::ok() const {
-  return kind_ != Kind::OTHER || (to_terminal_.ok() && from_terminal_.ok());
+  return kind_ != Kind::OTHER || (to_terminal_->ok() && from_terminal_->ok());
 }
 
 std::string TerminalCharset::encode(char32_t glyph) {
@@ -131,7 +133,7 @@ std::string TerminalCharset::encode(char32_t glyph) {
   const char in[4] = {static_cast<char>(glyph), static_cast<char>(glyph >> 8),
                       static_cast<char>(glyph >> 16), static_cast<char>(glyph >> 24)};
   std::string out;
-  if (!to_terminal_.convert(std::string_view(in, 4), out)) out.clear();
+  if (!to_terminal_ || !to_terminal_->convert(std::string_view(in, 4), out)) out.clear();
   return out;
 }
 
@@ -182,7 +184,8 @@ TerminalCharset::Result TerminalCharset::decode_pending() {
     return value_ != 0 ? Result::CHAR : Result::INVALID;
   }
   std::string out;
-  if (!from_terminal_.convert(bytes, out) || out.size() != 4) return Result::INVALID;
+  if (!from_terminal_ || !from_terminal_->convert(bytes, out) || out.size() != 4)
+    return Result::INVALID;
   const auto* u = reinterpret_cast<const unsigned char*>(out.data());
   value_ = static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | u[3] << 24);
   return Result::CHAR;
