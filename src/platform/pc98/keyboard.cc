@@ -4,6 +4,8 @@
 // key. An idle program's polls sleep in the host until input comes; a key is answered at once.
 #include "platform/pc98/keyboard.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <vector>
 
@@ -19,6 +21,15 @@ constexpr auto IDLE_AFTER = std::chrono::milliseconds(5);
 constexpr auto PRESENT_WHILE_BUSY = std::chrono::milliseconds(40);
 constexpr uint8_t NO_KEYBOARD_BYTE = 0x1B;
 constexpr const char* SUSPEND_KEY = "\x1a";  // CTRL+Z
+
+// The monotonic clock at the resolution of the scheduler's tick, which costs a memory read
+// where the steady clock reads the time-stamp counter: note_activity asks it on every DOS call
+// to refresh the screen only every few tens of milliseconds. Same epoch as the steady clock.
+Clock::time_point coarse_now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return Clock::time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+}
 
 void set_shift(Machine& machine, bool down) {
   machine.shift = down;
@@ -202,7 +213,7 @@ void pump_host_keys(Machine& machine) {
 
 void note_activity(Machine& machine) {
   machine.idle = false;
-  if (machine.host && Clock::now() - machine.last_present >= PRESENT_WHILE_BUSY) present(machine);
+  if (machine.host && coarse_now() - machine.last_present >= PRESENT_WHILE_BUSY) present(machine);
 }
 
 int poll_console_byte(Machine& machine) {
