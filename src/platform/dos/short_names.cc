@@ -103,6 +103,9 @@ std::optional<std::string> natural_short_name(std::string_view host_name) {
 }
 
 bool natural_fcb(std::string_view host_name, FcbName& out) {
+  // An 8.3 name holds at most 12 bytes in CP932, and no character takes more than three times
+  // its CP932 bytes in UTF-8; most long names need no closer look.
+  if (host_name.size() > 36) return false;
   for (char c : host_name) {
     if (static_cast<uint8_t>(c) >= 0x80) {
       std::optional<std::string> natural = natural_short_name(host_name);
@@ -110,6 +113,7 @@ bool natural_fcb(std::string_view host_name, FcbName& out) {
       return natural.has_value();
     }
   }
+  if (host_name.size() > 12) return false;
   size_t dot = std::string_view::npos;
   for (size_t i = 0; i < host_name.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(host_name[i]);
@@ -165,8 +169,38 @@ AliasBasis alias_basis(std::string_view host_name) {
       full = true;
     }
   };
-  for (size_t i = 0; i < bytes.size();) {
-    size_t n = ascii ? 1 : text::char_length(bytes, i);
+  if (ascii) {
+    // The same steps for single bytes alone, as nearly every name of a listing is.
+    for (const char ch : bytes) {
+      const uint8_t b = static_cast<uint8_t>(ch);
+      if (b == ' ') continue;
+      if (b == '.') {
+        if (any) {
+          in_ext = true;
+          ext_size = 0;
+          ext_full = false;
+        }
+        continue;
+      }
+      any = true;
+      const char c = b >= 'a' && b <= 'z'    ? static_cast<char>(b - 'a' + 'A')
+                     : is_short_name_byte(b) ? ch
+                                             : '_';
+      if (in_ext) {
+        if (ext_size < sizeof ext && !ext_full) {
+          ext[ext_size++] = c;
+        } else {
+          ext_full = true;
+        }
+      } else if (primary_size < sizeof primary && !primary_full) {
+        primary[primary_size++] = c;
+      } else {
+        primary_full = true;
+      }
+    }
+  }
+  for (size_t i = 0; !ascii && i < bytes.size();) {
+    size_t n = text::char_length(bytes, i);
     char c = bytes[i];
     uint8_t b = static_cast<uint8_t>(c);
     if (n == 1 && b >= 'a' && b <= 'z') c = static_cast<char>(b - 'a' + 'A');
