@@ -28,8 +28,14 @@ HomeEnvironment home_environment(const std::string& cwd) {
   env.kavhome = environment_value("KAVHOME");
   env.xdg_config_home = environment_value("XDG_CONFIG_HOME");
   env.home = environment_value("HOME");
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) env.passwd_home = pw->pw_dir;
   env.cwd = cwd;
+  // The password database only when nothing before it names the directory: reading it means
+  // opening its files, or asking a name service, at every start.
+  const bool chosen =
+      !env.kavhome.empty() || env.xdg_config_home.starts_with('/') || !env.home.empty();
+  if (!chosen) {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) env.passwd_home = pw->pw_dir;
+  }
   return env;
 }
 

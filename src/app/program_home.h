@@ -16,7 +16,8 @@ struct HomeEnvironment {
   std::string kavhome;          // $KAVHOME
   std::string xdg_config_home;  // $XDG_CONFIG_HOME
   std::string home;             // $HOME
-  std::string passwd_home;      // the user's home directory in the password database
+  std::string passwd_home;      // the password database's home directory, read only when
+                                // none of the three above names the directory
   std::string cwd;              // the working directory at start
 };
 HomeEnvironment home_environment(const std::string& cwd);

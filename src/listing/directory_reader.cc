@@ -40,10 +40,13 @@ std::string record_name_text(const FindRecord& r) {
 }
 
 // The search behind list_directory; keeps at most max_kept records, so that the file pass
-// of a huge directory stops once the store could take no more.
+// of a huge directory stops once the store could take no more. The file pass gives a mask
+// without the directory bit, so that the directories, which the directory pass looked up,
+// are not looked up on the host a second time.
 SearchResult search_directory(Program& p, const std::string& directory, RecordFilter filter,
                               RecordComparator comparator, const std::string& pattern,
-                              std::vector<FindRecord>& records, size_t max_kept) {
+                              std::vector<FindRecord>& records, size_t max_kept,
+                              uint16_t mask = SEARCH_ALL) {
   records.clear();
   if (directory.empty()) return SearchResult::NOT_FOUND;
   std::string search = directory;
@@ -65,7 +68,7 @@ SearchResult search_directory(Program& p, const std::string& directory, RecordFi
   // The directory pass asks for directories alone, so that the DOS layer passes over the
   // files of a big directory without looking each one up on the host.
   const uint8_t required = filter == is_directory_record ? dos::ATTR_DIRECTORY : 0;
-  const int first = dos::find_first_required(p.dos, search, SEARCH_ALL, required);
+  const int first = dos::find_first_required(p.dos, search, mask, required);
   status = first == 0 ? 0 : 1;
   const bool found = status == 0;
   while (status == 0 && records.size() < max_kept) {
@@ -179,7 +182,8 @@ DirectoryReading read_directory(Program& p, const std::string& dir, std::string&
   // One record beyond the room left tells that the capacity message is due.
   if (!filler.stopped()) {
     if (search_directory(p, dir, is_file_record, nullptr, pattern, records,
-                         static_cast<size_t>(filler.room()) + 1) == SearchResult::FOUND) {
+                         static_cast<size_t>(filler.room()) + 1,
+                         SEARCH_ALL & ~dos::ATTR_DIRECTORY) == SearchResult::FOUND) {
       for (const FindRecord& r : records) {
         if (!filler.add(ENTRY_UNMARKED, r, pad_entry_name(p, record_name_text(r)))) break;
       }

@@ -2,50 +2,58 @@
 // like an ASCII letter is never changed; the stored form of a file name is always 12 columns.
 #include "listing/entry_names.h"
 
+#include <algorithm>
+
 #include "text/sjis.h"
 
 namespace kavri {
 
-std::string fold_name_case(const Program& p, std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
-  const bool upper = p.settings.upper_case_names;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c == 0) break;
+namespace {
+
+// Folds the ASCII letters of s[0, n) in place, passing over the trail byte of each double-byte
+// character. Every listed name passes here, so no string is built a byte at a time.
+void fold_in_place(bool upper, char* s, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     if (text::is_lead_byte(c)) {
-      out += static_cast<char>(c);
-      if (i + 1 < name.size() && name[i + 1] != '\0') out += name[++i];
-      continue;
-    }
-    if (upper && c >= 'a' && c <= 'z') {
-      out += static_cast<char>(c - 'a' + 'A');
+      ++i;
+    } else if (upper && c >= 'a' && c <= 'z') {
+      s[i] = static_cast<char>(c - 'a' + 'A');
     } else if (!upper && c >= 'A' && c <= 'Z') {
-      out += static_cast<char>(c - 'A' + 'a');
-    } else {
-      out += static_cast<char>(c);
+      s[i] = static_cast<char>(c - 'A' + 'a');
     }
   }
+}
+
+}  // namespace
+
+std::string fold_name_case(const Program& p, std::string_view name) {
+  std::string out(name.substr(0, std::min(name.find('\0'), name.size())));
+  fold_in_place(p.settings.upper_case_names, out.data(), out.size());
   return out;
 }
 
 std::string pad_entry_name(const Program& p, std::string_view name) {
-  std::string padded;
+  // A 12-blank template filled from the left: the base, blanks up to column 8 when a dot
+  // follows, the dot and the extension. Shorter names keep their trailing blanks, and nothing
+  // longer than a name block holds is ever stored.
+  std::string padded(12, ' ');
+  size_t n = 0;
+  auto put = [&padded, &n](char c) {
+    if (n < padded.size()) padded[n] = c;
+    ++n;
+  };
   for (size_t i = 0; i < name.size() && name[i] != '\0'; ++i) {
     if (name[i] == '.') {
-      if (padded.size() < 8) padded.append(8 - padded.size(), ' ');
-      padded += '.';
-      for (++i; i < name.size() && name[i] != '\0'; ++i) padded += name[i];
+      n = std::max<size_t>(n, 8);
+      put('.');
+      for (++i; i < name.size() && name[i] != '\0'; ++i) put(name[i]);
       break;
     }
-    padded += name[i];
+    put(name[i]);
   }
-  std::string folded = fold_name_case(p, padded);
-  // A 12-blank template overwritten from the left: shorter names keep their trailing
-  // blanks, and nothing longer than a name block holds is ever stored.
-  std::string result(12, ' ');
-  result.replace(0, std::min<size_t>(folded.size(), 12), folded, 0, 12);
-  return result;
+  fold_in_place(p.settings.upper_case_names, padded.data(), std::min(n, padded.size()));
+  return padded;
 }
 
 std::string entry_plain_name(std::string_view stored) {

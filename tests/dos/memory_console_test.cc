@@ -1,8 +1,10 @@
 // Memory against its limits, and console input: the key poll, a byte without echo, and the
 // line editor of buffered input.
 #include <cstring>
+#include <vector>
 
 #include "dos_fixture.h"
+#include "platform/dos/dos_impl.h"
 #include "platform/pc98/vram_text.h"
 
 namespace {
@@ -38,6 +40,23 @@ TEST(DosMemory, ArenaAndHeapHonourTheirLimits) {
   EXPECT_NE(h3, nullptr);
   dos::heap_free(d, h2);
   // Blocks still held go back when the machine goes.
+}
+
+// Many blocks taken and given back in a mixed order: each is known until it goes back, and
+// only then; what the pool counts comes back to nothing.
+TEST(DosMemory, ManyBlocksComeAndGo) {
+  DosFixture f;
+  dos::Dos& d = f.d();
+  std::vector<void*> blocks(3000);
+  for (void*& b : blocks) ASSERT_EQ(dos::allocate_memory(d, 1, b), dos::OK);
+  for (size_t i = 0; i < blocks.size(); i += 2) ASSERT_EQ(dos::free_memory(d, blocks[i]), dos::OK);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(dos::free_memory(d, blocks[i]), i % 2 ? dos::OK : dos::ERROR_INVALID_BLOCK) << i;
+  }
+  for (void*& b : blocks) ASSERT_EQ(dos::allocate_memory(d, 2, b), dos::OK);
+  for (size_t i = blocks.size(); i-- > 0;) ASSERT_EQ(dos::free_memory(d, blocks[i]), dos::OK) << i;
+  for (void* b : blocks) EXPECT_EQ(dos::free_memory(d, b), dos::ERROR_INVALID_BLOCK);
+  EXPECT_EQ(d.arena.used, 0u);
 }
 
 void queue(pc98::Machine& m, const std::string& bytes) {

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "dos_fixture.h"
+#include "platform/dos/dos_impl.h"
 
 namespace {
 
@@ -266,6 +267,42 @@ static_assert(!std::is_convertible_v<dos::HostPath, dos::DosPath>);
 static_assert(!std::is_convertible_v<dos::DosPath, dos::HostPath>);
 static_assert(!std::is_convertible_v<std::string, dos::DosPath>);
 static_assert(!std::is_convertible_v<std::string, dos::HostPath>);
+
+// A walk down a path finds its way through a directory from its last reading while the entry
+// on the way is still there, however the rest of the directory changed on the host; a name the
+// reading lacks, or an entry gone since, has the directory read again.
+TEST(DosNames, WalksThroughADirectoryThatChangesOnTheHost) {
+  DosFixture f;
+  f.tree.file("Busy/Long Directory/one.txt", "1");
+  f.tree.file("Busy/SUB/two.txt", "2");
+  auto reach = [&f](const char* dos_path) {
+    return dos::host_path_of(f.d(), dos::DosPath(dos_path)).text;
+  };
+  ASSERT_EQ(reach("A:\\BUSY\\LONGDI~1\\ONE.TXT"), f.host("Busy/Long Directory/one.txt"));
+  struct stat busy {};
+  ASSERT_EQ(stat(f.host("Busy").c_str(), &busy), 0);
+  const uint64_t first = f.d().listings.last_reading(busy)->sequence;
+
+  // Others come and go beside the way down: the reading still leads through.
+  f.tree.file("Busy/newcomer.tmp");
+  ASSERT_EQ(stat(f.host("Busy").c_str(), &busy), 0);
+  EXPECT_EQ(reach("A:\\BUSY\\SUB\\TWO.TXT"), f.host("Busy/SUB/two.txt"));
+  EXPECT_EQ(f.d().listings.last_reading(busy)->sequence, first) << "read again";
+
+  // A directory made since, and one put in the place of another, are reached all the same.
+  f.tree.file("Busy/NEW/three.txt", "3");
+  EXPECT_EQ(reach("A:\\BUSY\\NEW\\THREE.TXT"), f.host("Busy/NEW/three.txt"));
+  ASSERT_EQ(std::rename(f.host("Busy/SUB").c_str(), f.host("Busy/OLD").c_str()), 0);
+  f.tree.file("Busy/SUB/four.txt", "4");
+  EXPECT_EQ(reach("A:\\BUSY\\SUB\\FOUR.TXT"), f.host("Busy/SUB/four.txt"));
+  EXPECT_EQ(reach("A:\\BUSY\\OLD\\TWO.TXT"), f.host("Busy/OLD/two.txt"));
+
+  // An alias whose directory is gone leads nowhere, and back to it once it is there again.
+  ASSERT_EQ(std::rename(f.host("Busy/Long Directory").c_str(), f.host("Busy/Moved").c_str()), 0);
+  EXPECT_EQ(reach("A:\\BUSY\\LONGDI~1\\ONE.TXT"), "");
+  ASSERT_EQ(std::rename(f.host("Busy/Moved").c_str(), f.host("Busy/Long Directory").c_str()), 0);
+  EXPECT_EQ(reach("A:\\BUSY\\LONGDI~1\\ONE.TXT"), f.host("Busy/Long Directory/one.txt"));
+}
 
 TEST(DosNames, ResolutionIgnoresCaseAndTakesBothSeparators) {
   DosFixture f;

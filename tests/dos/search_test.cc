@@ -231,6 +231,8 @@ TEST(DosSearch, RecordsHoldSizeDateAndTimeAsMsDosPacksThem) {
   f.tree.touch("OLD.TXT", 1975, 6, 1, 12, 0, 0);
   f.tree.file("NEW.TXT");
   f.tree.touch("NEW.TXT", 2001, 2, 3, 4, 5, 7);
+  f.tree.file("SAME.TXT");  // after OLD.TXT in the search, at NEW.TXT's time
+  f.tree.touch("SAME.TXT", 2001, 2, 3, 4, 5, 7);
   f.tree.file("HUGE.BIN");
   ASSERT_EQ(truncate(f.tree.path("HUGE.BIN").c_str(), 5LL << 30), 0);
   std::map<std::string, dos_testing::Hit> hit;
@@ -240,7 +242,9 @@ TEST(DosSearch, RecordsHoldSizeDateAndTimeAsMsDosPacksThem) {
   EXPECT_EQ(hit["OLD.TXT"].time, 0);
   EXPECT_EQ(hit["NEW.TXT"].date, (21 << 9) | (2 << 5) | 3);
   EXPECT_EQ(hit["NEW.TXT"].time, (4 << 11) | (5 << 5) | 3);  // seconds in 2-second units
-  EXPECT_EQ(hit["HUGE.BIN"].size, 0xFFFFFFFFu);              // above 4 GiB - 1
+  EXPECT_EQ(hit["SAME.TXT"].date, hit["NEW.TXT"].date);
+  EXPECT_EQ(hit["SAME.TXT"].time, hit["NEW.TXT"].time);
+  EXPECT_EQ(hit["HUGE.BIN"].size, 0xFFFFFFFFu);  // above 4 GiB - 1
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The keyboard: key events through the key table, the two SHIFT models, and polls that wait
-// only when the program is idle.
+// (until input comes) only when the program is idle.
 #include "platform/pc98/keyboard.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST(Keyboard, EmptyPollsWaitOnlyWhenIdle) {
   EXPECT_EQ(last_wait(), 0);  // idle, but not yet for long
   age_idle();
   EXPECT_EQ(poll_console_byte(m), -1);
-  EXPECT_GT(last_wait(), 0);
+  EXPECT_EQ(last_wait(), WAIT_UNTIL_INPUT);
 
   m.last_present = std::chrono::steady_clock::now() + std::chrono::hours(1);  // just shown
   note_activity(m);
@@ -170,7 +170,7 @@ TEST(Keyboard, EmptyPollsWaitOnlyWhenIdle) {
 
   age_idle();
   EXPECT_EQ(poll_console_byte(m), -1);
-  EXPECT_GT(last_wait(), 0);
+  EXPECT_EQ(last_wait(), WAIT_UNTIL_INPUT);
   host.batches.push_back({text_key("k")});
   EXPECT_EQ(poll_console_byte(m), 'k');
   EXPECT_EQ(poll_console_byte(m), -1);
@@ -206,7 +206,7 @@ TEST(Keyboard, WaitSleepsInTheHostAndKeepsOrder) {
   std::string got;
   for (int i = 0; i < 10; ++i) got.push_back(static_cast<char>(wait_console_byte(m)));
   EXPECT_EQ(got, "\x1b[01;01RAz");
-  for (int timeout : host.read_timeouts) EXPECT_GT(timeout, 0);
+  for (int timeout : host.read_timeouts) EXPECT_EQ(timeout, WAIT_UNTIL_INPUT);
   EXPECT_FALSE(m.shift);
 }
 

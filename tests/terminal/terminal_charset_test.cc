@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,50 @@ TEST(TerminalCharset, NamesFromTheLocale) {
     EXPECT_TRUE(charset.ok()) << c.codeset;
   }
   EXPECT_FALSE(TerminalCharset(cp932, "NO-SUCH-CHARSET").ok());
+}
+
+// The locale is taken from LC_ALL, then LC_CTYPE, then LANG (an empty value skipped); a UTF-8
+// or C locale is told by its name, installed here or not. Another one is asked of the C
+// library, which knows it (SHIFT_JIS) or not (empty), but never calls it UTF-8.
+TEST(TerminalCharset, LocaleFromTheEnvironmentInItsOrder) {
+  struct Saved {
+    const char* name;
+    std::optional<std::string> value;
+  } saved[] = {{"LC_ALL", {}}, {"LC_CTYPE", {}}, {"LANG", {}}};
+  for (Saved& v : saved) {
+    if (const char* now = std::getenv(v.name)) v.value = now;
+  }
+  const struct {
+    const char *lc_all, *lc_ctype, *lang;
+    bool utf8;
+  } cases[] = {
+      {"xx_YY.UTF-8", "ja_JP.SJIS", "ja_JP.eucJP", true},
+      {"", "de_DE.utf8@euro", "ja_JP.SJIS", true},
+      {nullptr, nullptr, "POSIX", true},
+      {nullptr, nullptr, nullptr, true},
+      {"ja_JP.SJIS", nullptr, "C.UTF-8", false},
+      {nullptr, "ja_JP.eucJP", "C", false},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.lc_all, c.lc_ctype, c.lang};
+    for (size_t i = 0; i < 3; ++i) {
+      if (values[i]) {
+        setenv(saved[i].name, values[i], 1);
+      } else {
+        unsetenv(saved[i].name);
+      }
+    }
+    EXPECT_EQ(terminal::locale_codeset() == "UTF-8", c.utf8)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+  for (const Saved& v : saved) {
+    if (v.value) {
+      setenv(v.name, v.value->c_str(), 1);
+    } else {
+      unsetenv(v.name);
+    }
+  }
 }
 
 TEST(TerminalCharset, GlyphsInEucJpAndShiftJis) {

@@ -204,6 +204,18 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
     error = errno;
     return nullptr;
   }
+  return get(host_dir, st, error);
+}
+
+const DirListing* ListingCache::last_reading(const struct stat& st) const {
+  auto it = directories_.find({st.st_dev, st.st_ino});
+  if (it == directories_.end() || it->second.stale || !it->second.reading) return nullptr;
+  const DirListing& l = *it->second.reading;
+  return l.mode == st.st_mode ? &l : nullptr;
+}
+
+std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
+                                                    const struct stat& st, int& error) {
   if (!S_ISDIR(st.st_mode)) {
     error = ENOTDIR;
     return nullptr;
@@ -215,6 +227,7 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
   auto listing = std::make_shared<DirListing>();
   listing->dev = st.st_dev;
   listing->ino = st.st_ino;
+  listing->mode = st.st_mode;
   listing->mtime = st.st_mtim;
   listing->ctime = st.st_ctim;
   listing->read_at_ns = now_ns();

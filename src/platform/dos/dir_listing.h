@@ -6,6 +6,7 @@
 // there the DOS name it had.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class DirListing {
  public:
   dev_t dev = 0;
   ino_t ino = 0;
+  mode_t mode = 0;
   timespec mtime{};
   timespec ctime{};
   int64_t read_at_ns = 0;
@@ -81,6 +83,15 @@ class ListingCache {
  public:
   // The listing of host_dir; nullptr with error set to the host errno when it cannot be read.
   std::shared_ptr<const DirListing> get(const std::string& host_dir, int& error);
+  // The same for a directory the caller has just taken the stat st of.
+  std::shared_ptr<const DirListing> get(const std::string& host_dir, const struct stat& st,
+                                        int& error);
+  // The last reading of the directory st describes, however its entries changed on the host
+  // since, as long as its mode is the same and nothing was changed in it through DOS; nullptr
+  // when there is none. An entry it holds that is still there has the DOS name a new reading
+  // would give it, so a walk down a path can find its way through a busy directory (/tmp)
+  // without reading it at every step.
+  const DirListing* last_reading(const struct stat& st) const;
   // The directory changed through DOS (or may have): it is read again before its next use.
   void changed(const std::string& host_dir);
   // An entry was made in host_dir under a DOS name; the next reading gives it that name.

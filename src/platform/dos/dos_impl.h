@@ -37,6 +37,7 @@ struct Dos {
   SearchBlock* dta = &default_dta;
   SearchTable searches;
   DirectoryHandle search_dir;  // the directory of the search being stepped
+  DosTimePacker search_times;  // the times the searches report
   MemoryPool arena, heap;
   ProcessRunner* runner = nullptr;
   std::string console_pending;  // cooked console input read but not yet taken

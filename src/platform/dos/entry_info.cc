@@ -48,6 +48,16 @@ void pack_dos_time(time_t t, uint16_t& time, uint16_t& date) {
   date = static_cast<uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
 }
 
+void DosTimePacker::pack(time_t t, uint16_t& time, uint16_t& date) {
+  if (!known_ || t != last_) {
+    pack_dos_time(t, time_, date_);
+    last_ = t;
+    known_ = true;
+  }
+  time = time_;
+  date = date_;
+}
+
 time_t unpack_dos_time(uint16_t time, uint16_t date) {
   std::tm tm{};
   tm.tm_year = (date >> 9) + 80;
@@ -60,7 +70,15 @@ time_t unpack_dos_time(uint16_t time, uint16_t date) {
   return mktime(&tm);
 }
 
-bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, EntryInfo& out) {
+bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, EntryInfo& out,
+                   DosTimePacker* packer) {
+  auto pack = [packer](time_t t, uint16_t& time, uint16_t& date) {
+    if (packer) {
+      packer->pack(t, time, date);
+    } else {
+      pack_dos_time(t, time, date);
+    }
+  };
   out = EntryInfo{};
   bool hidden = host_name[0] == '.';
   struct stat st {};
@@ -74,7 +92,7 @@ bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, Entr
     } else {
       out.attr |= ATTR_SYSTEM;
       out.dangling = true;
-      pack_dos_time(st.st_mtime, out.time, out.date);
+      pack(st.st_mtime, out.time, out.date);
       if (hidden) out.attr |= ATTR_HIDDEN;
       return true;
     }
@@ -91,7 +109,7 @@ bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, Entr
   }
   if (mode_read_only(st, user)) out.attr |= ATTR_READ_ONLY;
   if (hidden) out.attr |= ATTR_HIDDEN;
-  pack_dos_time(st.st_mtime, out.time, out.date);
+  pack(st.st_mtime, out.time, out.date);
   return true;
 }
 

@@ -34,11 +34,26 @@ struct HostUser {
   static HostUser of_this_process();
 };
 
+// pack_dos_time remembering the last time it packed: the entries of a directory often share
+// their second (an unpacked archive, a checkout), and each local time costs a look at the
+// time zone.
+class DosTimePacker {
+ public:
+  void pack(time_t t, uint16_t& time, uint16_t& date);
+
+ private:
+  bool known_ = false;
+  time_t last_ = 0;
+  uint16_t time_ = 0, date_ = 0;
+};
+
 // False when the entry is gone (errno is set).
 bool entry_info(const std::string& host_path, std::string_view host_name, const HostUser& user,
                 EntryInfo& out);
-// The same for the entry host_name of the directory open as dir_fd.
-bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, EntryInfo& out);
+// The same for the entry host_name of the directory open as dir_fd; times through packer when
+// one is given.
+bool entry_info_at(int dir_fd, const char* host_name, const HostUser& user, EntryInfo& out,
+                   DosTimePacker* packer = nullptr);
 
 // True when the host would not let user write the entry as its mode says; for the
 // super-user, when no write bit is set at all.

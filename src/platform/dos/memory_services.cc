@@ -14,16 +14,15 @@ void* take(MemoryPool& pool, size_t size, bool zero) {
   // A block of nothing still needs an address of its own.
   void* block = zero ? std::calloc(size ? size : 1, 1) : std::malloc(size ? size : 1);
   if (!block) return nullptr;
-  pool.blocks.emplace(block, size);
+  pool.blocks.insert(block, size);
   pool.used += size;
   return block;
 }
 
 bool give_back(MemoryPool& pool, void* block) {
-  auto it = pool.blocks.find(block);
-  if (it == pool.blocks.end()) return false;
-  pool.used -= it->second;
-  pool.blocks.erase(it);
+  size_t size = 0;
+  if (!pool.blocks.take(block, size)) return false;
+  pool.used -= size;
   std::free(block);
   return true;
 }

@@ -33,6 +33,41 @@ std::vector<std::string_view> split_components(std::string_view text) {
   return parts;
 }
 
+// The reading's error for a walk: a directory gone or no directory is a path not found.
+int walk_error(int error) {
+  return error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                             : dos_error_of(error, ERROR_PATH_NOT_FOUND);
+}
+
+// The directory's own stat, for the first step of a walk down from it.
+int stat_directory(const std::string& host_dir, struct stat& st) {
+  if (stat(host_dir.c_str(), &st) != 0) return walk_error(errno);
+  return S_ISDIR(st.st_mode) ? OK : ERROR_PATH_NOT_FOUND;
+}
+
+// One directory on the way down: the entry the directory host_dir (whose stat is dir_st) lists
+// under find, which must name a directory; its host path, DOS name and stat. The directory's
+// last reading answers while the entry is there and still a directory, so only a name the
+// reading lacks, or an entry gone since, has the directory read again.
+template <typename Find>
+int step_down(Dos& dos, const std::string& host_dir, const struct stat& dir_st, Find find,
+              std::string& next, std::string& dos_name, struct stat& next_st) {
+  auto take = [&](const DirListing& l) {
+    const ListedEntry* entry = find(l);
+    if (!entry) return false;
+    std::string path = host_join(host_dir, l.host_name_of(*entry));
+    if (stat(path.c_str(), &next_st) != 0 || !S_ISDIR(next_st.st_mode)) return false;
+    next = std::move(path);
+    dos_name = l.dos_name_of(*entry);
+    return true;
+  };
+  if (const DirListing* last = dos.listings.last_reading(dir_st); last && take(*last)) return OK;
+  int error = 0;
+  auto listing = dos.listings.get(host_dir, dir_st, error);
+  if (!listing) return walk_error(error);
+  return take(*listing) ? OK : ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 size_t joined_dos_length(const std::vector<std::string>& parts, size_t count) {
@@ -137,25 +172,25 @@ int resolve_path(Dos& dos, std::string_view path, const ResolveOptions& options,
     return OK;
   }
 
+  struct stat dir_st {};
+  if (int e = stat_directory(out.host_parent, dir_st)) return e;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    int error = 0;
-    auto listing = dos.listings.get(out.host_parent, error);
-    if (!listing)
-      return error == ENOENT || error == ENOTDIR ? ERROR_PATH_NOT_FOUND
-                                                 : dos_error_of(error, ERROR_PATH_NOT_FOUND);
-    const ListedEntry* entry = listing->find(key_of(names[i]));
-    if (!entry) return ERROR_PATH_NOT_FOUND;
-    std::string next = host_join(out.host_parent, listing->host_name_of(*entry));
-    struct stat st {};
-    if (stat(next.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
-    out.host_parent = next;
-    out.dos_dirs.push_back(listing->dos_name_of(*entry));
+    const FcbName key = key_of(names[i]);
+    std::string next, dos_name;
+    struct stat next_st {};
+    if (int e = step_down(
+            dos, out.host_parent, dir_st, [&key](const DirListing& l) { return l.find(key); }, next,
+            dos_name, next_st))
+      return e;
+    out.host_parent = std::move(next);
+    out.dos_dirs.push_back(std::move(dos_name));
+    dir_st = next_st;
   }
   if (!out.has_last) return OK;
   out.last_dos = text::ascii_upper(names.back());
   if (out.last.wildcard) return OK;
   int error = 0;
-  auto listing = dos.listings.get(out.host_parent, error);
+  auto listing = dos.listings.get(out.host_parent, dir_st, error);
   if (!listing) return dos_error_of(error, ERROR_PATH_NOT_FOUND);
   FcbName key = key_of(names.back());
   if (const ListedEntry* entry = listing->find(key)) {
@@ -248,6 +283,8 @@ bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
     return false;
   }
   std::string host_dir = root;
+  struct stat dir_st {};
+  if (stat_directory(host_dir, dir_st) != OK) return false;
   size_t start = 0;
   while (start < rest.size()) {
     size_t slash = rest.find('/', start);
@@ -256,13 +293,24 @@ bool dos_components_of(Dos& dos, int drive, const std::string& host_path,
     start = slash == std::string::npos ? rest.size() : slash + 1;
     if (name.empty()) continue;
     if (name == "." || name == "..") return false;
-    int error = 0;
-    auto listing = dos.listings.get(host_dir, error);
-    if (!listing) return false;
-    const ListedEntry* entry = listing->find_host(name);
-    if (!entry) return false;
-    parts.push_back(listing->dos_name_of(*entry));
-    host_dir = host_join(host_dir, name);
+    if (start >= rest.size()) {
+      // The last component may be a file, and is looked up in a reading that is up to date.
+      int error = 0;
+      auto listing = dos.listings.get(host_dir, dir_st, error);
+      const ListedEntry* entry = listing ? listing->find_host(name) : nullptr;
+      if (!entry) return false;
+      parts.push_back(listing->dos_name_of(*entry));
+      return true;
+    }
+    std::string next, dos_name;
+    struct stat next_st {};
+    if (step_down(
+            dos, host_dir, dir_st, [&name](const DirListing& l) { return l.find_host(name); }, next,
+            dos_name, next_st) != OK)
+      return false;
+    parts.push_back(std::move(dos_name));
+    host_dir = std::move(next);
+    dir_st = next_st;
   }
   return true;
 }

@@ -44,6 +44,28 @@ void fill_record(SearchBlock& block, uint8_t attr, uint16_t time, uint16_t date,
   std::memcpy(r + 9, name.data(), std::min<size_t>(name.size(), 12));
 }
 
+// The same for an entry's DOS name in the 11-byte form, written as name_of_fcb writes it
+// (blanks dropped from the ends of both parts) without making a string of it: every hit of a
+// search passes here.
+void fill_record(SearchBlock& block, uint8_t attr, uint16_t time, uint16_t date, uint32_t size,
+                 const FcbName& fcb) {
+  uint8_t* r = block.data() + FIND_RECORD_OFFSET;
+  r[0] = attr;
+  r[1] = static_cast<uint8_t>(time), r[2] = static_cast<uint8_t>(time >> 8);
+  r[3] = static_cast<uint8_t>(date), r[4] = static_cast<uint8_t>(date >> 8);
+  put32(r + 5, size);
+  uint8_t* name = r + 9;
+  std::memset(name, 0, 13);
+  size_t base = 8, ext = 3;
+  while (base > 0 && fcb[base - 1] == ' ') --base;
+  while (ext > 0 && fcb[8 + ext - 1] == ' ') --ext;
+  std::memcpy(name, fcb.data(), base);
+  if (ext > 0) {
+    name[base] = '.';
+    std::memcpy(name + base + 1, fcb.data() + 8, ext);
+  }
+}
+
 bool dir_times(const std::string& host_dir, uint16_t& time, uint16_t& date) {
   struct stat st {};
   if (stat(host_dir.c_str(), &st) != 0) return false;
@@ -163,12 +185,12 @@ int step(Dos& dos, SearchBlock& block) {
     EntryInfo info;
     int dir_fd = dos.search_dir.open(s->host_dir, listing.dev, listing.ino);
     bool there = dir_fd >= 0
-                     ? entry_info_at(dir_fd, host_name, dos.user, info)
+                     ? entry_info_at(dir_fd, host_name, dos.user, info, &dos.search_times)
                      : entry_info(host_join(s->host_dir, host_name), host_name, dos.user, info);
     if (!there && errno != EACCES) continue;  // gone since the reading
     if (!there) info = known_from_reading(listing, e, host_name);
     if ((info.attr & MASK_BITS & ~m) || (info.attr & s->required) != s->required) continue;
-    fill_record(block, info.attr, info.time, info.date, info.size, listing.dos_name_of(e));
+    fill_record(block, info.attr, info.time, info.date, info.size, e.fcb);
     return OK;
   }
   put32(block.data() + STATE_POSITION, end);
@@ -208,11 +230,9 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
   o.last_error = ERROR_PATH_NOT_FOUND;
   if (int e = resolve_path(dos, dir_text, o, r)) return e;
   std::string host_dir = r.host_path();
-  if (r.has_last) {
-    struct stat st {};
-    if (!r.exists || stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      return ERROR_PATH_NOT_FOUND;
-  }
+  struct stat st {};
+  if (r.has_last && (!r.exists || stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    return ERROR_PATH_NOT_FOUND;
   std::vector<std::string> parts = r.dos_parts();
   if (joined_dos_length(parts) > DIRECTORY_PATH_MAX) return ERROR_PATH_NOT_FOUND;
 
@@ -223,7 +243,9 @@ int find_first_required(Dos& dos, const std::string& spec, uint16_t attr_mask, u
 
   LiveSearch s;
   int error = 0;
-  s.listing = dos.listings.get(host_dir, error);
+  // The directory's stat, just taken, is the one its reading is checked against.
+  s.listing =
+      r.has_last ? dos.listings.get(host_dir, st, error) : dos.listings.get(host_dir, error);
   // A subdirectory the host will not let be read still has its "." and "..": the parent is
   // known, so a listing of it leads back.
   if (!s.listing && error == EACCES && !parts.empty()) s.listing = std::make_shared<DirListing>();

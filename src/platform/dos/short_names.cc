@@ -103,6 +103,9 @@ std::optional<std::string> natural_short_name(std::string_view host_name) {
 }
 
 bool natural_fcb(std::string_view host_name, FcbName& out) {
+  // An 8.3 name holds at most 12 bytes in CP932, and no character takes more than three times
+  // its CP932 bytes in UTF-8; most long names need no closer look.
+  if (host_name.size() > 36) return false;
   for (char c : host_name) {
     if (static_cast<uint8_t>(c) >= 0x80) {
       std::optional<std::string> natural = natural_short_name(host_name);
@@ -110,6 +113,7 @@ bool natural_fcb(std::string_view host_name, FcbName& out) {
       return natural.has_value();
     }
   }
+  if (host_name.size() > 12) return false;
   size_t dot = std::string_view::npos;
   for (size_t i = 0; i < host_name.size(); ++i) {
     uint8_t b = static_cast<uint8_t>(host_name[i]);
@@ -137,28 +141,65 @@ AliasBasis alias_basis(std::string_view host_name) {
   // ASCII needs no conversion: CP932 holds it unchanged.
   std::string converted;
   std::string_view bytes = host_name;
+  bool ascii = true;
   for (char c : host_name) {
     if (static_cast<uint8_t>(c) >= 0x80) {
       converted = host_to_cp932(host_name).bytes;
       bytes = converted;
+      ascii = false;
       break;
     }
   }
   // One pass over the cleaned characters: those before the first dot fill the primary, those
-  // after the last dot the extension, each up to the first character that does not fit.
-  AliasBasis basis;
+  // after the last dot the extension, each up to the first character that does not fit. Both
+  // fill buffers of their full size, since every name of a listing that needs an alias comes
+  // here.
+  char primary[8], ext[3];
+  size_t primary_size = 0, ext_size = 0;
   bool any = false, in_ext = false, primary_full = false, ext_full = false;
   auto add = [&](const char* c, size_t n) {
     any = true;
-    std::string& part = in_ext ? basis.ext : basis.primary;
+    char* part = in_ext ? ext : primary;
+    size_t& size = in_ext ? ext_size : primary_size;
     bool& full = in_ext ? ext_full : primary_full;
-    if (!full && part.size() + n <= (in_ext ? 3u : 8u)) {
-      part.append(c, n);
+    if (!full && size + n <= (in_ext ? sizeof ext : sizeof primary)) {
+      std::memcpy(part + size, c, n);
+      size += n;
     } else {
       full = true;
     }
   };
-  for (size_t i = 0; i < bytes.size();) {
+  if (ascii) {
+    // The same steps for single bytes alone, as nearly every name of a listing is.
+    for (const char ch : bytes) {
+      const uint8_t b = static_cast<uint8_t>(ch);
+      if (b == ' ') continue;
+      if (b == '.') {
+        if (any) {
+          in_ext = true;
+          ext_size = 0;
+          ext_full = false;
+        }
+        continue;
+      }
+      any = true;
+      const char c = b >= 'a' && b <= 'z'    ? static_cast<char>(b - 'a' + 'A')
+                     : is_short_name_byte(b) ? ch
+                                             : '_';
+      if (in_ext) {
+        if (ext_size < sizeof ext && !ext_full) {
+          ext[ext_size++] = c;
+        } else {
+          ext_full = true;
+        }
+      } else if (primary_size < sizeof primary && !primary_full) {
+        primary[primary_size++] = c;
+      } else {
+        primary_full = true;
+      }
+    }
+  }
+  for (size_t i = 0; !ascii && i < bytes.size();) {
     size_t n = text::char_length(bytes, i);
     char c = bytes[i];
     uint8_t b = static_cast<uint8_t>(c);
@@ -175,7 +216,7 @@ AliasBasis alias_basis(std::string_view host_name) {
     } else if (b == '.') {
       if (any) {  // leading dots are left out
         in_ext = true;
-        basis.ext.clear();
+        ext_size = 0;
         ext_full = false;
       }
     } else if (text::is_lead_byte(b) || !is_short_name_byte(b)) {
@@ -185,6 +226,9 @@ AliasBasis alias_basis(std::string_view host_name) {
     }
     i += n;
   }
+  AliasBasis basis;
+  basis.primary.assign(primary, primary_size);
+  basis.ext.assign(ext, ext_size);
   if (basis.primary.empty()) basis.primary = "_";
   return basis;
 }

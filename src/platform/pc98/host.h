@@ -10,6 +10,9 @@ namespace pc98 {
 
 struct Machine;
 
+// A read_keys timeout that waits until a key, a resize or a signal comes, however long that is.
+inline constexpr int WAIT_UNTIL_INPUT = -1;
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -18,7 +21,8 @@ class Host {
   virtual void present(const Machine& machine) = 0;
 
   // Appends the key events that are waiting. When none is waiting, waits up to timeout_ms
-  // (0: not at all) for one; returns early on a key or a resize.
+  // (0: not at all, WAIT_UNTIL_INPUT: without a limit) for one; returns early on a key, a
+  // resize or a signal.
   virtual void read_keys(std::vector<KeyEvent>& out, int timeout_ms) = 0;
 
   // True when the host reports SHIFT presses and releases itself (SHIFT_PRESS/RELEASE);

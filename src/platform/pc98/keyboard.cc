@@ -1,8 +1,10 @@
 // Host keys become console input one key at a time: a key's bytes enter the input buffer only
 // when it is empty, so SHIFT can change between two keys. A key that comes with SHIFT waits for
 // one poll that finds SHIFT down and no key, so a loop that waits on SHIFT sees it before the
-// key. An idle program's polls wait briefly in the host; a key is answered at once.
+// key. An idle program's polls sleep in the host until input comes; a key is answered at once.
 #include "platform/pc98/keyboard.h"
+
+#include <time.h>
 
 #include <chrono>
 #include <vector>
@@ -16,10 +18,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto IDLE_AFTER = std::chrono::milliseconds(5);
-constexpr int IDLE_WAIT_MS = 20;
 constexpr auto PRESENT_WHILE_BUSY = std::chrono::milliseconds(40);
 constexpr uint8_t NO_KEYBOARD_BYTE = 0x1B;
 constexpr const char* SUSPEND_KEY = "\x1a";  // CTRL+Z
+
+// The monotonic clock at the resolution of the scheduler's tick, which costs a memory read
+// where the steady clock reads the time-stamp counter: note_activity asks it on every DOS call
+// to refresh the screen only every few tens of milliseconds. Same epoch as the steady clock.
+Clock::time_point coarse_now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return Clock::time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+}
 
 void set_shift(Machine& machine, bool down) {
   machine.shift = down;
@@ -81,7 +91,8 @@ uint64_t screen_stamp(const Machine& machine) {
 }
 
 // How long an empty poll may wait in the host: not at all until the program has done nothing
-// but poll, with the screen unchanged, for IDLE_AFTER.
+// but poll, with the screen unchanged, for IDLE_AFTER; from then on until input comes, since
+// nothing but a key, a resize or a signal can give such a program anything to do.
 int idle_wait_ms(Machine& machine) {
   auto now = Clock::now();
   uint64_t stamp = screen_stamp(machine);
@@ -91,7 +102,7 @@ int idle_wait_ms(Machine& machine) {
     machine.idle_screen = stamp;
     return 0;
   }
-  return now - machine.idle_since >= IDLE_AFTER ? IDLE_WAIT_MS : 0;
+  return now - machine.idle_since >= IDLE_AFTER ? WAIT_UNTIL_INPUT : 0;
 }
 
 void present(Machine& machine) {
@@ -122,12 +133,16 @@ int no_key(Machine& machine) {
 
 constexpr int PASTED = -2;
 
-// One poll. wait_ms < 0: an empty poll waits only when the program is idle. A paste is handed
-// to a caller that takes pastes (answering PASTED), and dropped with a beep for any other.
-int next_byte(Machine& machine, int wait_ms, std::string* paste = nullptr) {
+// Whether an empty poll may wait: only once the program is idle (a poll), or until input
+// comes (a read that waits for its byte).
+enum class Wait { WHEN_IDLE, UNTIL_INPUT };
+
+// One poll. A paste is handed to a caller that takes pastes (answering PASTED), and dropped
+// with a beep for any other.
+int next_byte(Machine& machine, Wait wait, std::string* paste = nullptr) {
   if (!machine.input.empty()) return take_input_byte(machine);
   if (machine.key_events.empty())
-    fetch_host_keys(machine, wait_ms < 0 ? idle_wait_ms(machine) : wait_ms);
+    fetch_host_keys(machine, wait == Wait::WHEN_IDLE ? idle_wait_ms(machine) : WAIT_UNTIL_INPUT);
   while (!machine.key_events.empty()) {
     KeyEvent event = machine.key_events.front();
     if (event.kind == KeyKind::TEXT && event.bytes == SUSPEND_KEY && machine.suspend_key &&
@@ -198,18 +213,18 @@ void pump_host_keys(Machine& machine) {
 
 void note_activity(Machine& machine) {
   machine.idle = false;
-  if (machine.host && Clock::now() - machine.last_present >= PRESENT_WHILE_BUSY) present(machine);
+  if (machine.host && coarse_now() - machine.last_present >= PRESENT_WHILE_BUSY) present(machine);
 }
 
 int poll_console_byte(Machine& machine) {
-  return next_byte(machine, -1);
+  return next_byte(machine, Wait::WHEN_IDLE);
 }
 
 // Without a keyboard nothing can ever arrive: the wait ends with ESC, the key that cancels
 // every prompt, instead of hanging the program.
 uint8_t wait_console_byte(Machine& machine) {
   for (;;) {
-    int byte = next_byte(machine, IDLE_WAIT_MS);
+    int byte = next_byte(machine, Wait::UNTIL_INPUT);
     if (byte >= 0) return static_cast<uint8_t>(byte);
     if (!machine.host && machine.input.empty() && machine.key_events.empty())
       return NO_KEYBOARD_BYTE;
@@ -218,7 +233,7 @@ uint8_t wait_console_byte(Machine& machine) {
 
 int wait_line_input(Machine& machine, std::string& paste) {
   for (;;) {
-    int byte = next_byte(machine, IDLE_WAIT_MS, &paste);
+    int byte = next_byte(machine, Wait::UNTIL_INPUT, &paste);
     if (byte >= 0) return byte;
     if (byte == PASTED) return -1;
     if (!machine.host && machine.input.empty() && machine.key_events.empty())

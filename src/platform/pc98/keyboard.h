@@ -17,7 +17,8 @@ void feed_key(Machine& machine, const KeyEvent& event);
 
 // Fetches waiting host keys (presenting the screen first); they become input bytes one key at
 // a time as the program polls. When the program has only polled for a few milliseconds, waits
-// briefly for a key instead of returning at once, so that an idle program costs nothing.
+// in the host until a key, a resize or a signal comes instead of returning at once, so that an
+// idle program costs nothing.
 void pump_host_keys(Machine& machine);
 
 // Marks that the program did something other than poll: the next empty polls do not wait.

@@ -45,13 +45,14 @@ struct Machine {
   Host* host = nullptr;  // where the screen is shown and keys come from
 
   // Idle detection for poll_console_byte: when the program has done nothing but poll for a
-  // few milliseconds, a poll waits briefly in the host instead of spinning.
+  // few milliseconds, a poll sleeps in the host until input comes instead of spinning.
   std::chrono::steady_clock::time_point idle_since{};
   bool idle = false;
   uint64_t idle_screen = 0;  // VRAM generation and cursor when the idle time began
   // When the host last showed the screen; a program busy without polling is shown again after
-  // a few tens of milliseconds (note_activity).
-  std::chrono::steady_clock::time_point last_present{};
+  // a few tens of milliseconds (note_activity). The blank screen counts as shown when the
+  // machine is made, so that a start is not shown before it has drawn for a while.
+  std::chrono::steady_clock::time_point last_present = std::chrono::steady_clock::now();
 };
 
 }  // namespace pc98

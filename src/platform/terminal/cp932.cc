@@ -1,5 +1,6 @@
-// CP932 conversions through iconv. Decoding goes to UTF-32LE one code at a time; the answers
-// are kept, because a screen asks for the same few hundred codes again and again.
+// CP932 conversions through iconv. Decoding goes to four-byte code points, low byte first, one
+// code at a time; the answers are kept, because a screen asks for the same few hundred codes
+// again and again.
 #include "platform/terminal/cp932.h"
 
 namespace terminal {
@@ -9,18 +10,28 @@ constexpr char32_t NOT_LOOKED_UP = 0xFFFFFFFF;
 
 }  // namespace
 
-Cp932::Cp932()
-    : to_unicode_("UTF-32LE", "CP932"),
-      from_unicode_("CP932", "UTF-32LE"),
-      decoded_(0x10000, NOT_LOOKED_UP) {}
+Cp932::Cp932() {
+  // UCS-4LE is built into the C library's iconv, where UTF-32LE is a module loaded at the
+  // start; both are the same code points for every character CP932 has.
+  for (const char* unicode : {"UCS-4LE", "UTF-32LE"}) {
+    to_unicode_.emplace(unicode, "CP932");
+    from_unicode_.emplace("CP932", unicode);
+    if (ok()) return;
+  }
+}
 
 char32_t Cp932::decode(uint8_t lead, uint8_t trail) {
-  char32_t& slot = decoded_[lead << 8 | trail];
+  std::unique_ptr<DecodedRow>& row = decoded_[lead];
+  if (!row) {
+    row = std::make_unique<DecodedRow>();
+    row->fill(NOT_LOOKED_UP);
+  }
+  char32_t& slot = (*row)[trail];
   if (slot != NOT_LOOKED_UP) return slot;
   const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
   std::string out;
   // Exactly one character from both bytes, or nothing.
-  if (!to_unicode_.convert(std::string_view(in, 2), out) || out.size() != 4) {
+  if (!to_unicode_->convert(std::string_view(in, 2), out) || out.size() != 4) {
     slot = 0;
   } else {
     const auto* u = reinterpret_cast<const unsigned char*>(out.data());
@@ -33,7 +44,7 @@ std::string Cp932::encode(char32_t ch) {
   const char in[4] = {static_cast<char>(ch), static_cast<char>(ch >> 8),
                       static_cast<char>(ch >> 16), static_cast<char>(ch >> 24)};
   std::string out;
-  if (!from_unicode_.convert(std::string_view(in, 4), out)) return {};
+  if (!from_unicode_->convert(std::string_view(in, 4), out)) return {};
   return out;
 }
 

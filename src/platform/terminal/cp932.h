@@ -3,9 +3,11 @@
 // renderer may ask for every cell of every frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "text/iconv_converter.h"
 
@@ -16,7 +18,7 @@ class Cp932 {
   Cp932();
 
   // False when the host's iconv has no CP932: nothing could be shown or typed in Japanese.
-  bool ok() const { return to_unicode_.ok() && from_unicode_.ok(); }
+  bool ok() const { return to_unicode_->ok() && from_unicode_->ok(); }
 
   // The character a CP932 double-byte code stands for, or 0 when CP932 has none for it.
   char32_t decode(uint8_t lead, uint8_t trail);
@@ -24,9 +26,12 @@ class Cp932 {
   std::string encode(char32_t ch);
 
  private:
-  text::IconvConverter to_unicode_;
-  text::IconvConverter from_unicode_;
-  std::vector<char32_t> decoded_;  // by lead << 8 | trail; NOT_LOOKED_UP until first asked
+  std::optional<text::IconvConverter> to_unicode_;  // always made by the constructor
+  std::optional<text::IconvConverter> from_unicode_;
+  // By lead byte, then trail byte; NOT_LOOKED_UP until first asked. A lead byte's row is made
+  // when one of its codes is first asked for, so a start touches only the rows it shows.
+  using DecodedRow = std::array<char32_t, 256>;
+  std::array<std::unique_ptr<DecodedRow>, 256> decoded_;
 };
 
 }  // namespace terminal

@@ -67,9 +67,7 @@ char32_t double_byte_glyph(uint16_t word, Cp932& cp932) {
   return ch;
 }
 
-}  // namespace
-
-Sgr sgr_of(pc98::TextAttr attr, ColourMode mode) {
+constexpr Sgr compute_sgr(pc98::TextAttr attr, ColourMode mode) {
   Sgr sgr;
   if (!(attr & pc98::ATTR_VISIBLE)) return sgr;
   const int8_t colour = GRB_TO_ANSI[attr >> 5];
@@ -95,6 +93,22 @@ Sgr sgr_of(pc98::TextAttr attr, ColourMode mode) {
     sgr.foreground = colour;
   }
   return sgr;
+}
+
+// Every attribute's SGR state in both modes, worked out once: a frame asks for each cell's.
+constexpr std::array<Sgr, 256> sgr_table(ColourMode mode) {
+  std::array<Sgr, 256> table{};
+  for (int attr = 0; attr < 256; ++attr)
+    table[attr] = compute_sgr(static_cast<pc98::TextAttr>(attr), mode);
+  return table;
+}
+constexpr std::array<Sgr, 256> SGR_COLOUR = sgr_table(ColourMode::COLOUR);
+constexpr std::array<Sgr, 256> SGR_NO_COLOUR = sgr_table(ColourMode::NO_COLOUR);
+
+}  // namespace
+
+Sgr sgr_of(pc98::TextAttr attr, ColourMode mode) {
+  return (mode == ColourMode::NO_COLOUR ? SGR_NO_COLOUR : SGR_COLOUR)[attr];
 }
 
 char32_t single_byte_glyph(uint8_t code) {

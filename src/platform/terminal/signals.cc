@@ -173,7 +173,6 @@ bool install(int tty_fd, const termios& saved) {
   if (pipe2(state.pipe_fds, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   state.tty_fd = tty_fd;
   state.saved = saved;
-  for_each_signal([](int sig, Action) { sigaction(sig, nullptr, &state.old[sig]); });
 
   stack_t stack = {};
   if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE)) {
@@ -183,13 +182,20 @@ bool install(int tty_fd, const termios& saved) {
     sigaltstack(&stack, nullptr);
   }
 
+  // Each action is set and the one it replaces read in one call; a signal found ignored that
+  // is to stay ignored gets its old action back. Meanwhile every signal waits, so none meets a
+  // handler it should not have: setting SIG_IGN again drops one that came in between.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &before);
   for_each_signal([](int sig, Action action) {
     struct sigaction sa = {};
     sigemptyset(&sa.sa_mask);
+    bool keep_ignored = false;
     switch (action) {
       case Action::FATAL:
         // A signal ignored by whoever started us (nohup) stays ignored.
-        if (state.old[sig].sa_handler == SIG_IGN) return;
+        keep_ignored = true;
         sa.sa_sigaction = on_fatal;
         sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
         break;
@@ -202,14 +208,19 @@ bool install(int tty_fd, const termios& saved) {
         break;
       case Action::STOP:
         // A program started with stops ignored (no job control) is never stopped.
-        if (state.old[sig].sa_handler == SIG_IGN) return;
+        keep_ignored = true;
         sa.sa_handler = on_stop;
         sa.sa_flags = SA_RESTART;
-        state.stops = true;
         break;
     }
-    sigaction(sig, &sa, nullptr);
+    sigaction(sig, &sa, &state.old[sig]);
+    if (keep_ignored && state.old[sig].sa_handler == SIG_IGN) {
+      sigaction(sig, &state.old[sig], nullptr);
+    } else if (action == Action::STOP) {
+      state.stops = true;
+    }
   });
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 
   if (!state.atexit_registered) {
     std::atexit(at_exit);

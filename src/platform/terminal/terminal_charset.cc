@@ -7,6 +7,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
+
 #include "text/sjis.h"
 
 namespace terminal {
@@ -80,9 +82,29 @@ char ascii_stand_in(char32_t glyph) {
   return '?';
 }
 
+// The locale that sets the character type, by the environment's order of precedence.
+std::string_view ctype_locale_name() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return "";
+}
+
+// True when a locale's name alone says its set is UTF-8, or ASCII (the C locale), which are
+// taken alike. Loading a locale's data takes about a tenth of a millisecond.
+bool named_utf8_or_ascii(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  const size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string codeset = upper(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+  return codeset == "UTF-8" || codeset == "UTF8";
+}
+
 }  // namespace
 
 std::string locale_codeset() {
+  if (named_utf8_or_ascii(ctype_locale_name())) return "UTF-8";
   const char* current = setlocale(LC_CTYPE, nullptr);
   const std::string saved = current ? current : "C";
   std::string codeset;
@@ -96,12 +118,14 @@ TerminalCharset::TerminalCharset(Cp932& cp932, std::string_view codeset)
       kind_(kind_of(codeset)),
       name_(kind_ == Kind::UTF8    ? "UTF-8"
             : kind_ == Kind::CP932 ? "CP932"
-                                   : std::string(codeset)),
-      to_terminal_(kind_ == Kind::OTHER ? name_.c_str() : "UTF-8", "UTF-32LE"),
-      from_terminal_("UTF-32LE", kind_ == Kind::OTHER ? name_.c_str() : "UTF-8") {}
+                                   : std::string(codeset)) {
+  if (kind_ != Kind::OTHER) return;
+  to_terminal_.emplace(name_.c_str(), "UTF-32LE");
+  from_terminal_.emplace("UTF-32LE", name_.c_str());
+}
 
 bool TerminalCharset::ok() const {
-  return kind_ != Kind::OTHER || (to_terminal_.ok() && from_terminal_.ok());
+  return kind_ != Kind::OTHER || (to_terminal_->ok() && from_terminal_->ok());
 }
 
 std::string TerminalCharset::encode(char32_t glyph) {
@@ -109,17 +133,18 @@ std::string TerminalCharset::encode(char32_t glyph) {
   const char in[4] = {static_cast<char>(glyph), static_cast<char>(glyph >> 8),
                       static_cast<char>(glyph >> 16), static_cast<char>(glyph >> 24)};
   std::string out;
-  if (!to_terminal_.convert(std::string_view(in, 4), out)) out.clear();
+  if (!to_terminal_ || !to_terminal_->convert(std::string_view(in, 4), out)) out.clear();
   return out;
 }
 
 void TerminalCharset::append(std::string& out, char32_t glyph, int cells) {
-  if (kind_ == Kind::UTF8) {
-    text::append_utf8(out, glyph);
-    return;
-  }
+  // ASCII is the same byte in every set the terminal may speak, and most of a screen.
   if (glyph < 0x80) {
     out += static_cast<char>(glyph);
+    return;
+  }
+  if (kind_ == Kind::UTF8) {
+    text::append_utf8(out, glyph);
     return;
   }
   const char32_t key = glyph << 1 | (cells == 2 ? 1 : 0);
@@ -159,7 +184,8 @@ TerminalCharset::Result TerminalCharset::decode_pending() {
     return value_ != 0 ? Result::CHAR : Result::INVALID;
   }
   std::string out;
-  if (!from_terminal_.convert(bytes, out) || out.size() != 4) return Result::INVALID;
+  if (!from_terminal_ || !from_terminal_->convert(bytes, out) || out.size() != 4)
+    return Result::INVALID;
   const auto* u = reinterpret_cast<const unsigned char*>(out.data());
   value_ = static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | u[3] << 24);
   return Result::CHAR;

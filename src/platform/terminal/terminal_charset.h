@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,8 +56,9 @@ class TerminalCharset {
   Cp932& cp932_;
   Kind kind_;
   std::string name_;
-  text::IconvConverter to_terminal_;  // from UTF-32LE; used for OTHER only
-  text::IconvConverter from_terminal_;
+  // From and to UTF-32LE, for OTHER only: the others never open them.
+  std::optional<text::IconvConverter> to_terminal_;
+  std::optional<text::IconvConverter> from_terminal_;
   std::unordered_map<char32_t, std::string> encoded_;  // glyphs already converted
   text::Utf8Stream utf8_;
   std::string pending_;  // bytes of a multibyte character being read (CP932, OTHER)

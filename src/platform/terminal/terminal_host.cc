@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "platform/terminal/keyboard_protocol.h"
 #include "platform/terminal/signals.h"
@@ -79,21 +82,22 @@ bool TerminalHost::start(std::string& error) {
   }
   update_restore_bytes();
   signals::set_owned(true);
-  enter_alternate_screen();
-  // Keys typed while the terminal answers are kept for the program.
-  kitty_ = query_kitty_flags(tty_, decoder_, waiting_).has_value();
-  push_keyboard();
-  if (kitty_) {
-    // The terminal may keep only some of the flags; ask what it has now.
-    const std::optional<int> kept = query_kitty_flags(tty_, decoder_, waiting_);
-    reports_shift_ = !kept || (*kept & SHIFT_REPORTING_FLAGS) == SHIFT_REPORTING_FLAGS;
-  }
+  // The alternate screen, the keyboard query and bracketed paste in one write: each write to
+  // a terminal costs about as much as drawing a frame.
+  decoder_.clear_replies();
+  write(std::string(ALTERNATE_ON) + KITTY_QUERY + PASTE_ON);
+  alternate_ = true;
+  asked_ = Asked::PROTOCOL;
+  asked_at_ = KeyClock::now();
+  keyboard_pushed_ = true;
+  update_restore_bytes();
   return true;
 }
 
 TerminalHost::~TerminalHost() {
   if (!signals_) return;
   if (!released_) {
+    finish_answers();
     pop_keyboard();
     std::string bytes = RESET_AND_SHOW_CURSOR;
     if (alternate_) bytes += ALTERNATE_OFF;
@@ -130,6 +134,42 @@ void TerminalHost::enter_alternate_screen() {
   write(ALTERNATE_ON);
   alternate_ = true;
   update_restore_bytes();
+}
+
+void TerminalHost::ask(Asked what) {
+  if (!ask_kitty_flags(tty_, decoder_)) terminal_gone();
+  asked_ = what;
+  asked_at_ = KeyClock::now();
+}
+
+void TerminalHost::take_answer() {
+  if (asked_ == Asked::NOTHING || !kitty_answer_complete(decoder_, asked_at_, KeyClock::now()))
+    return;
+  const std::optional<int> flags = decoder_.kitty_flags();
+  const Asked answered = std::exchange(asked_, Asked::NOTHING);
+  if (answered == Asked::PROTOCOL) {
+    kitty_ = flags.has_value();
+    // The keyboard is pushed from the start until the terminal is handed on, and the answers
+    // are all in by then.
+    if (kitty_ && keyboard_pushed_) {
+      write(KITTY_PUSH);
+      update_restore_bytes();
+      // The terminal may keep only some of the flags; ask what it has now.
+      ask(Asked::KEPT_FLAGS);
+    }
+  } else {
+    reports_shift_ = !flags || (*flags & SHIFT_REPORTING_FLAGS) == SHIFT_REPORTING_FLAGS;
+  }
+}
+
+void TerminalHost::finish_answers() {
+  while (asked_ != Asked::NOTHING) {
+    if (!wait_for_kitty_answer(tty_, decoder_, asked_at_, waiting_)) {
+      asked_ = Asked::NOTHING;  // the terminal is gone: nothing more will come
+      return;
+    }
+    take_answer();
+  }
 }
 
 void TerminalHost::write(const std::string& bytes) {
@@ -193,6 +233,7 @@ void TerminalHost::decode_input(std::vector<pc98::KeyEvent>& out) {
   input_.clear();
   if (!tty_.read_available(input_)) terminal_gone();
   decoder_.feed(input_, KeyClock::now(), out);
+  take_answer();
 }
 
 void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
@@ -202,15 +243,22 @@ void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
   out.insert(out.end(), waiting_.begin(), waiting_.end());
   waiting_.clear();
   decode_input(out);
-  const auto deadline = KeyClock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  // Without a limit only an unfinished sequence (a lone ESC, a paste) ends the wait by time.
+  std::optional<KeyClock::time_point> deadline;
+  if (timeout_ms != pc98::WAIT_UNTIL_INPUT)
+    deadline = KeyClock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
   while (out.size() == before) {
     auto now = KeyClock::now();
-    if (now >= deadline) break;
-    auto until = deadline;
-    if (auto pending = decoder_.deadline()) until = std::min(until, *pending);
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    if (deadline && now >= *deadline) break;
+    std::optional<KeyClock::time_point> until = deadline;
+    if (auto pending = decoder_.deadline()) until = until ? std::min(*until, *pending) : *pending;
+    int wait_ms = -1;  // poll's "no limit"
+    if (until) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*until - now);
+      wait_ms = static_cast<int>(std::max<int64_t>(wait.count(), 0));
+    }
     pollfd fds[2] = {{tty_.fd(), POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, static_cast<int>(std::max<int64_t>(wait.count(), 0)));
+    const int ready = poll(fds, 2, wait_ms);
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) terminal_gone();
     // Signals first: a stop may have left the terminal in the modes found at start.
@@ -232,6 +280,8 @@ void TerminalHost::bell() {
 void TerminalHost::release_terminal() {
   if (released_) return;
   handle_signals();
+  // An answer still to come would reach the child program.
+  finish_answers();
   pop_keyboard();
   if (alternate_) {
     write(ALTERNATE_OFF);
@@ -266,6 +316,7 @@ void TerminalHost::reclaim_terminal() {
 
 void TerminalHost::suspend() {
   if (released_) return;
+  finish_answers();  // else the shell would read it
   if (signals::stop()) handle_signals();
 }
 

@@ -1,6 +1,8 @@
 // The real terminal as the PC-98's screen and keyboard: the machine's VRAM is drawn on the
 // controlling terminal and its keys are decoded into PC-98 key events. open() checks the
-// terminal before it changes anything; the destructor gives it back as it was found.
+// terminal before it changes anything; the destructor gives it back as it was found. Whether
+// the terminal has the kitty keyboard protocol is asked at open and answered among the keys,
+// so the first frame never waits for the terminal.
 #pragma once
 
 #include <memory>
@@ -22,7 +24,7 @@ namespace terminal {
 class TerminalHost : public pc98::Host {
  public:
   // Takes the controlling terminal: raw mode, the alternate screen, bracketed paste, the
-  // keyboard protocol where the terminal has it, and the signal handlers. Returns nullptr with
+  // question for the keyboard protocol, and the signal handlers. Returns nullptr with
   // error set (one line for standard error, without its newline) when TERM names a terminal
   // without cursor addressing (or is unset), when there is no terminal, or when it is smaller
   // than 80 x 25; the terminal is then untouched. NO_COLOR set and not empty: no colours. The
@@ -32,6 +34,7 @@ class TerminalHost : public pc98::Host {
 
   void present(const pc98::Machine& machine) override;
   void read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) override;
+  // False until the terminal has answered that it reports SHIFT.
   bool reports_shift() const override { return reports_shift_; }
   void bell() override;
   void release_terminal() override;
@@ -49,6 +52,14 @@ class TerminalHost : public pc98::Host {
   void handle_signals();
   void end_after_child_view();
   void decode_input(std::vector<pc98::KeyEvent>& out);
+  // The keyboard protocol's queries: the first asks whether the terminal has it, the second
+  // (once the flags are pushed) which of them it kept.
+  enum class Asked { NOTHING, PROTOCOL, KEPT_FLAGS };
+  void ask(Asked what);
+  // Acts on the answer to the query in flight once it is complete.
+  void take_answer();
+  // Waits for the answers still to come, before the terminal goes to someone else.
+  void finish_answers();
   void write(const std::string& bytes);
   [[noreturn]] void terminal_gone();
 
@@ -62,8 +73,10 @@ class TerminalHost : public pc98::Host {
   std::string input_;                    // scratch: bytes read
   TerminalSize size_;
   const pc98::Machine* machine_ = nullptr;  // the machine last presented
-  bool kitty_ = false;                      // the terminal speaks the kitty keyboard protocol
-  bool reports_shift_ = false;              // ... and kept the flags that report SHIFT
+  Asked asked_ = Asked::NOTHING;            // the query whose answer has not come yet
+  KeyClock::time_point asked_at_{};
+  bool kitty_ = false;            // the terminal speaks the kitty keyboard protocol
+  bool reports_shift_ = false;    // ... and kept the flags that report SHIFT
   bool keyboard_pushed_ = false;  // bracketed paste on, and the kitty flags pushed if kitty_
   bool alternate_ = false;        // the alternate screen is shown
   bool released_ = false;         // a child program has the terminal
