@@ -202,6 +202,10 @@ TEST(ExternalEndToEnd, BreaksInTheChildLeaveKavriRunning) {
   ASSERT_TRUE(s.wait_for("Type key EXIT to return.")) << s.screen();
   s.send_text("sleep 30");
   s.send_keys({"Enter"});
+  // A break that reaches the shell before it has started the sleep is the shell's own.
+  ASSERT_TRUE(s.wait_until([&](const std::string&) {
+    return s.display("#{pane_current_command}") == "sleep";
+  })) << s.display("#{pane_current_command}");
   s.send_keys({"C-c"});
   s.send_text("echo still-in-the-shell");
   s.send_keys({"Enter"});
