@@ -80,17 +80,18 @@ bool TerminalHost::start(std::string& error) {
     error = std::string("kavri: cannot set the terminal's modes (") + std::strerror(errno) + ")";
     return false;
   }
+  // What a fatal signal must undo is known before the modes are sent, so that a signal during
+  // the write still undoes them; undoing a mode that never arrived changes nothing.
+  alternate_ = true;
+  keyboard_pushed_ = true;
   update_restore_bytes();
   signals::set_owned(true);
   // The alternate screen, the keyboard query and bracketed paste in one write: each write to
   // a terminal costs about as much as drawing a frame.
   decoder_.clear_replies();
   write(std::string(ALTERNATE_ON) + KITTY_QUERY + PASTE_ON);
-  alternate_ = true;
   asked_ = Asked::PROTOCOL;
   asked_at_ = KeyClock::now();
-  keyboard_pushed_ = true;
-  update_restore_bytes();
   return true;
 }
 
@@ -118,9 +119,9 @@ void TerminalHost::update_restore_bytes() {
 
 void TerminalHost::push_keyboard() {
   if (keyboard_pushed_) return;
-  write(std::string(PASTE_ON) + (kitty_ ? KITTY_PUSH : ""));
   keyboard_pushed_ = true;
   update_restore_bytes();
+  write(std::string(PASTE_ON) + (kitty_ ? KITTY_PUSH : ""));
 }
 
 void TerminalHost::pop_keyboard() {
@@ -131,9 +132,9 @@ void TerminalHost::pop_keyboard() {
 }
 
 void TerminalHost::enter_alternate_screen() {
-  write(ALTERNATE_ON);
   alternate_ = true;
   update_restore_bytes();
+  write(ALTERNATE_ON);
 }
 
 void TerminalHost::ask(Asked what) {
@@ -152,8 +153,8 @@ void TerminalHost::take_answer() {
     // The keyboard is pushed from the start until the terminal is handed on, and the answers
     // are all in by then.
     if (kitty_ && keyboard_pushed_) {
-      write(KITTY_PUSH);
       update_restore_bytes();
+      write(KITTY_PUSH);
       // The terminal may keep only some of the flags; ask what it has now.
       ask(Asked::KEPT_FLAGS);
     }
