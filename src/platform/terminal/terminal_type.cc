@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "text/sjis.h"
+
 namespace terminal {
 namespace {
 
@@ -33,16 +35,8 @@ constexpr const char* SHORT_XTERM_NAMES[] = {"linux", "st",    "stterm", "vt220"
 // Names that stand for terminals without cursor addressing, whatever a database may say.
 constexpr const char* WITHOUT_CURSOR_ADDRESSING[] = {"dumb", "unknown"};
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool speaks_xterm(std::string_view term) {
-  const std::string name = lower(term);
+  const std::string name = text::ascii_lower(term);
   for (std::string_view family : XTERM_FAMILIES) {
     if (name.starts_with(family)) return true;
   }
@@ -135,8 +129,9 @@ std::string terminal_type_problem(const char* term, const std::vector<std::strin
   if (term == nullptr || *term == '\0') return message + "not set";
   const std::string_view name = term;
   if (speaks_xterm(name)) return {};
-  bool without = terminfo_has_cursor_addressing(name, directories) == false;
+  bool without = false;
   for (std::string_view lacking : WITHOUT_CURSOR_ADDRESSING) without = without || name == lacking;
+  without = without || terminfo_has_cursor_addressing(name, directories) == false;
   return without ? message + printable(name) : std::string();
 }
 
