@@ -109,6 +109,7 @@ TEST(TerminalCharset, GlyphsInEucJpAndShiftJis) {
       {U'a', 1, "61", "61", "61"},
       {U'\\', 1, "5c", "5c", "5c"},
       {U'あ', 2, "a4a2", "82a0", "e38182"},
+      {U'時', 2, "bbfe", "8e9e", "e69982"},  // Shift-JIS lead 8Eh, EUC's SS2 byte
       {U'ｱ', 1, "8eb1", "b1", "efbdb1"},
       {U'α', 2, "a6c1", "83bf", "ceb1"},
       {U'─', 2, "a8a1", "849f", "e29480"},  // the double-byte box line

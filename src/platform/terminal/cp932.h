@@ -6,19 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "text/iconv_converter.h"
+#include "text/code_points.h"
 
 namespace terminal {
 
 class Cp932 {
  public:
-  Cp932();
-
   // False when the host's iconv has no CP932: nothing could be shown or typed in Japanese.
-  bool ok() const { return to_unicode_->ok() && from_unicode_->ok(); }
+  bool ok() const { return code_points_.ok(); }
 
   // The character a CP932 double-byte code stands for, or 0 when CP932 has none for it.
   char32_t decode(uint8_t lead, uint8_t trail);
@@ -26,8 +23,7 @@ class Cp932 {
   std::string encode(char32_t ch);
 
  private:
-  std::optional<text::IconvConverter> to_unicode_;  // always made by the constructor
-  std::optional<text::IconvConverter> from_unicode_;
+  text::CodePoints code_points_{"CP932"};
   // By lead byte, then trail byte; NOT_LOOKED_UP until first asked. A lead byte's row is made
   // when one of its codes is first asked for, so a start touches only the rows it shows.
   using DecodedRow = std::array<char32_t, 256>;

@@ -17,16 +17,8 @@ namespace {
 constexpr char32_t GETA = U'\u3013';  // the stand-in for a two-cell character
 constexpr uint8_t EUC_SS2 = 0x8E, EUC_SS3 = 0x8F;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 TerminalCharset::Kind kind_of(std::string_view codeset) {
-  const std::string name = upper(codeset);
+  const std::string name = text::ascii_upper(codeset);
   if (name.empty() || name == "UTF-8" || name == "UTF8" || name == "ANSI_X3.4-1968" ||
       name == "ASCII" || name == "US-ASCII")
     return TerminalCharset::Kind::UTF8;
@@ -36,14 +28,11 @@ TerminalCharset::Kind kind_of(std::string_view codeset) {
   return TerminalCharset::Kind::OTHER;
 }
 
-bool is_euc(std::string_view name) {
-  return upper(name).starts_with("EUC");
-}
-
-// The cells a character in a multibyte set other than UTF-8 takes on its terminal.
-int cells_of(std::string_view bytes) {
+// The cells a character in a multibyte set other than UTF-8 takes on its terminal. 8Eh leads
+// a one-cell character only in EUC (its SS2); in Shift-JIS it is an ordinary lead byte.
+int cells_of(std::string_view bytes, bool euc) {
   if (bytes.size() == 1) return 1;
-  if (bytes.size() == 2 && static_cast<uint8_t>(bytes[0]) == EUC_SS2) return 1;
+  if (euc && bytes.size() == 2 && static_cast<uint8_t>(bytes[0]) == EUC_SS2) return 1;
   return 2;
 }
 
@@ -97,7 +86,8 @@ bool named_utf8_or_ascii(std::string_view name) {
   if (name.empty() || name == "C" || name == "POSIX") return true;
   const size_t dot = name.find('.');
   if (dot == std::string_view::npos) return false;
-  const std::string codeset = upper(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+  const std::string codeset =
+      text::ascii_upper(name.substr(dot + 1, name.find('@', dot) - dot - 1));
   return codeset == "UTF-8" || codeset == "UTF8";
 }
 
@@ -118,23 +108,18 @@ TerminalCharset::TerminalCharset(Cp932& cp932, std::string_view codeset)
       kind_(kind_of(codeset)),
       name_(kind_ == Kind::UTF8    ? "UTF-8"
             : kind_ == Kind::CP932 ? "CP932"
-                                   : std::string(codeset)) {
-  if (kind_ != Kind::OTHER) return;
-  to_terminal_.emplace(name_.c_str(), "UTF-32LE");
-  from_terminal_.emplace("UTF-32LE", name_.c_str());
+                                   : std::string(codeset)),
+      euc_(kind_ == Kind::OTHER && text::ascii_upper(name_).starts_with("EUC")) {
+  if (kind_ == Kind::OTHER) code_points_.emplace(name_.c_str());
 }
 
 bool TerminalCharset::ok() const {
-  return kind_ != Kind::OTHER || (to_terminal_->ok() && from_terminal_->ok());
+  return kind_ != Kind::OTHER || code_points_->ok();
 }
 
 std::string TerminalCharset::encode(char32_t glyph) {
   if (kind_ == Kind::CP932) return cp932_.encode(glyph);
-  const char in[4] = {static_cast<char>(glyph), static_cast<char>(glyph >> 8),
-                      static_cast<char>(glyph >> 16), static_cast<char>(glyph >> 24)};
-  std::string out;
-  if (!to_terminal_ || !to_terminal_->convert(std::string_view(in, 4), out)) out.clear();
-  return out;
+  return code_points_ ? code_points_->encode(glyph) : std::string();
 }
 
 void TerminalCharset::append(std::string& out, char32_t glyph, int cells) {
@@ -151,7 +136,7 @@ void TerminalCharset::append(std::string& out, char32_t glyph, int cells) {
   auto found = encoded_.find(key);
   if (found == encoded_.end()) {
     std::string bytes = encode(glyph);
-    if (bytes.empty() || cells_of(bytes) != cells) bytes = stand_in(glyph, cells);
+    if (bytes.empty() || cells_of(bytes, euc_) != cells) bytes = stand_in(glyph, cells);
     found = encoded_.emplace(key, std::move(bytes)).first;
   }
   out += found->second;
@@ -160,12 +145,12 @@ void TerminalCharset::append(std::string& out, char32_t glyph, int cells) {
 std::string TerminalCharset::stand_in(char32_t glyph, int cells) {
   if (cells != 2) return std::string(1, ascii_stand_in(glyph));
   std::string geta = encode(GETA);
-  return !geta.empty() && cells_of(geta) == 2 ? geta : "??";
+  return !geta.empty() && cells_of(geta, euc_) == 2 ? geta : "??";
 }
 
 size_t TerminalCharset::sequence_length(uint8_t lead) const {
   if (kind_ == Kind::CP932) return text::is_lead_byte(lead) ? 2 : 1;
-  if (!is_euc(name_)) return 1;
+  if (!euc_) return 1;
   if (lead == EUC_SS2) return 2;
   if (lead == EUC_SS3) return 3;
   return lead >= 0xA1 && lead <= 0xFE ? 2 : 1;
@@ -183,12 +168,8 @@ TerminalCharset::Result TerminalCharset::decode_pending() {
     }
     return value_ != 0 ? Result::CHAR : Result::INVALID;
   }
-  std::string out;
-  if (!from_terminal_ || !from_terminal_->convert(bytes, out) || out.size() != 4)
-    return Result::INVALID;
-  const auto* u = reinterpret_cast<const unsigned char*>(out.data());
-  value_ = static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | u[3] << 24);
-  return Result::CHAR;
+  value_ = code_points_ ? code_points_->decode(bytes) : 0;
+  return value_ != 0 ? Result::CHAR : Result::INVALID;
 }
 
 TerminalCharset::Result TerminalCharset::feed(uint8_t byte) {

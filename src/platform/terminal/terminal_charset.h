@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "platform/terminal/cp932.h"
-#include "text/iconv_converter.h"
+#include "text/code_points.h"
 #include "text/utf8.h"
 
 namespace terminal {
@@ -56,9 +56,9 @@ class TerminalCharset {
   Cp932& cp932_;
   Kind kind_;
   std::string name_;
-  // From and to UTF-32LE, for OTHER only: the others never open them.
-  std::optional<text::IconvConverter> to_terminal_;
-  std::optional<text::IconvConverter> from_terminal_;
+  bool euc_;  // an EUC set, whose SS2 characters take one cell
+  // For OTHER only: the others never open it.
+  std::optional<text::CodePoints> code_points_;
   std::unordered_map<char32_t, std::string> encoded_;  // glyphs already converted
   text::Utf8Stream utf8_;
   std::string pending_;  // bytes of a multibyte character being read (CP932, OTHER)
