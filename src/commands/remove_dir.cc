@@ -106,6 +106,14 @@ Step remove_dir(Program& p, const KeyPress&) {
 }  // namespace
 
 TreeResult remove_tree(Program& p, const std::string& dir) {
+  // A link goes as itself, whatever it leads to, also when it is the directory asked for.
+  uint16_t attr = 0;
+  if (dos::get_attributes(p.dos, dir, attr) == dos::OK && (attr & dos::ATTR_LINK)) {
+    show_tree_step(p, "DELETE dir  : ", display_form(p, dir));
+    const bool gone = dos::remove_directory(p.dos, dir) == dos::OK;
+    draw_guide_line(p);
+    return gone ? TREE_REMOVED : TREE_DIRECTORY_FAILED;
+  }
   const TreeResult result = remove_level(p, dir);
   draw_guide_line(p);
   return result;

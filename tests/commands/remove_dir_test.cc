@@ -53,6 +53,20 @@ TEST(RemoveDirectory, WholeTreeAndLinksAsThemselves) {
   EXPECT_EQ(f.content("outside/precious.txt"), "keep");
 }
 
+// The directory chosen may itself be a link: it goes alone, and what it leads to stays whole.
+TEST(RemoveDirectory, AListedLinkToADirectoryGoesAsItself) {
+  CommandSession f;
+  f.tree.file("outside/precious.txt", "keep");
+  std::filesystem::create_directory_symlink(f.tree.path("outside"), f.tree.path("alink"));
+  f.host.type("d");  // the cursor starts on "alink"
+  f.answer_when(sjis("本当に削除してもよろしいですか？"), "y");
+  f.when_row(1, "  1 Files");
+  f.host.type("\x1b");
+  EXPECT_EQ(f.run({"-r"}), 0);
+  EXPECT_EQ(f.names(), std::vector<std::string>{"outside"});
+  EXPECT_EQ(f.content("outside/precious.txt"), "keep");
+}
+
 TEST(RemoveDirectory, ReadOnlyFileNeedsOptionF) {
   for (bool force : {false, true}) {
     SCOPED_TRACE(force ? "with f" : "without f");
