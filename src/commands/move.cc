@@ -87,13 +87,18 @@ int move_command(Program& p) {
       const std::string target_true = true_name_or(p, target);
       const bool same_drive =
           same_letter(source_true[0], target_true[0]) && same_letter(source[0], target[0]);
+      // One drive may span host file systems, which no rename crosses; such a move is made as
+      // a move across drives.
+      int renamed = dos::ERROR_NOT_SAME_DEVICE;
       if (same_drive) {
         if (answer == 1) delete_file_forced(p, target);
-        if (dos::rename_entry(p.dos, source, target) != dos::OK) {
+        renamed = dos::rename_entry(p.dos, source, target);
+        if (renamed != dos::OK && renamed != dos::ERROR_NOT_SAME_DEVICE) {
           report_move_failure(p, i, RENAME_FAILED);
           return EntryStep::STOP;
         }
-      } else {
+      }
+      if (renamed != dos::OK) {
         if (copy_with_engine(p, entry, moved, marked, memos) != COPY_OK) {
           report_move_failure(p, i, COPY_FAILED_KIND);
           return EntryStep::STOP;

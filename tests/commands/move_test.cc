@@ -3,7 +3,11 @@
 // option e's question, a target that is the source, the overwrite question, and the first and a
 // later failure, after which the listing is read again only when something moved.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "command_session.h"
 
@@ -141,6 +145,36 @@ TEST(Move, OverwriteQuestion) {
     EXPECT_EQ(f.content("out/a.txt"), answer[0] == 'y' ? "new" : "old");
     EXPECT_EQ(f.exists("a.txt"), answer[0] == 'n');
   }
+}
+
+// One drive may reach another host file system through a link, where no rename reaches: the
+// file is copied there and its source deleted, and a target the user agreed to replace is
+// replaced.
+TEST(Move, WithinADriveOntoAnotherFileSystem) {
+  char other[] = "/dev/shm/kavri-move-XXXXXX";
+  if (mkdtemp(other) == nullptr) GTEST_SKIP() << "no /dev/shm here";
+  struct OtherTree {
+    std::string path;
+    ~OtherTree() { std::filesystem::remove_all(path); }
+  } cleanup{other};
+  CommandSession f;
+  struct stat here {
+  }, there{};
+  if (stat(f.tree.path("").c_str(), &here) != 0 || stat(other, &there) != 0 ||
+      here.st_dev == there.st_dev)
+    GTEST_SKIP() << "/dev/shm is on the tree's own file system";
+  f.tree.file("a.txt", "new");
+  std::filesystem::create_directory_symlink(other, f.tree.path("shm"));
+  { std::ofstream(std::string(other) + "/a.txt") << "old"; }
+  f.host.key(pc98::KeyKind::DOWN);  // past "shm"
+  f.host.type(" m");
+  f.answer_when(PROMPT, "A:\\SHM\r");
+  f.answer_when(sjis("同名ファイル存在"), "y");
+  f.when_done();
+  f.host.type("-\x1b");
+  EXPECT_EQ(f.run(), 0);
+  EXPECT_EQ(f.content("shm/a.txt"), "new");
+  EXPECT_FALSE(f.exists("a.txt"));
 }
 
 // A failure at the first file leaves the listing as it was (a file that appeared meanwhile is
