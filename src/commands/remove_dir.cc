@@ -12,6 +12,7 @@
 #include "fileops/file_removal.h"
 #include "fileops/message_line.h"
 #include "listing/directory_reader.h"
+#include "listing/path_scan.h"
 #include "navigation/path_lines.h"
 #include "platform/dos/dos.h"
 
@@ -66,10 +67,6 @@ void show_tree_step(Program& p, const char* prefix, std::string shown) {
   write_message_line(p, prefix, shown);
 }
 
-std::string tail(const std::string& text, size_t max) {
-  return text.size() > max ? text.substr(text.size() - max) : text;
-}
-
 TreeResult remove_level(Program& p, const std::string& dir) {
   std::vector<FindRecord> records;
   if (list_directory(p, dir, nullptr, nullptr, "*.*", records) == SearchResult::NOT_FOUND)
@@ -80,7 +77,7 @@ TreeResult remove_level(Program& p, const std::string& dir) {
     if (name[0] == '.') continue;
     std::string child;
     const int joined = join_child_path(child, dir, name);
-    show_tree_step(p, "DELETE file : ", display_form(p, tail(child, SHOWN_PATH_MAX)));
+    show_tree_step(p, "DELETE file : ", display_form(p, path_tail(child, SHOWN_PATH_MAX)));
     if (joined != 0) return TREE_PATH_TOO_LONG;
     const uint8_t attr = dos::record_attr(record.data());
     // A link goes as itself, whatever it leads to; only a real directory is walked into.

@@ -31,4 +31,9 @@ size_t last_separator(std::string_view text, bool colon_too) {
   return found;
 }
 
+std::string path_tail(const std::string& text, size_t max) {
+  if (text.size() <= max) return text;
+  return text.substr(text::boundary_at_or_after(text, text.size() - max));
+}
+
 }  // namespace kavri

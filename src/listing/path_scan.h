@@ -17,6 +17,9 @@ char last_single_byte(std::string_view text);
 // Index of the last "\" or "/" outside double-byte characters; with colon_too also ":".
 // std::string::npos when there is none.
 size_t last_separator(std::string_view text, bool colon_too = false);
+// The last max bytes of text at most, starting on a character boundary, for a path shown by
+// its end.
+std::string path_tail(const std::string& text, size_t max);
 inline bool ends_with_separator(std::string_view text) {
   return is_path_separator(last_single_byte(text));
 }

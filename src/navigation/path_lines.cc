@@ -111,10 +111,6 @@ Conversion convert_full_path(Program& p, const std::string& input, std::string& 
   return Conversion::OK;
 }
 
-std::string tail(const std::string& text, size_t max) {
-  return text.size() > max ? text.substr(text.size() - max) : text;
-}
-
 void write_path_row(Program& p, int row, const std::string& text) {
   console_write(p, "\x1b[4m");
   locate_cursor(p, Column{0}, Row{row});
@@ -152,14 +148,14 @@ bool full_path(Program& p, const std::string& input, std::string& out) {
 }
 
 void draw_path_lines(Program& p, const std::string& list_dir, const std::string& mask) {
-  const std::string target = tail(list_dir + mask, TARGET_TAIL_MAX);
+  const std::string target = path_tail(list_dir + mask, TARGET_TAIL_MAX);
   write_path_row(p, 2, "Target : " + display_form(p, target));
 
   std::string current;
   const int drive = dos::get_current_drive(p.dos);
   if (dos::get_current_directory(p.dos, drive + 1, current) == dos::OK) {
     const std::string home = std::string(1, static_cast<char>('A' + drive)) + ":\\" + current;
-    write_path_row(p, 1, "Home   : " + display_form(p, tail(home, HOME_TAIL_MAX)));
+    write_path_row(p, 1, "Home   : " + display_form(p, path_tail(home, HOME_TAIL_MAX)));
   } else {
     write_path_row(p, 1, "Home   : ");
   }
