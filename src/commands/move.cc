@@ -5,6 +5,7 @@
 #include "commands/transfer_target.h"
 #include "console/frame.h"
 #include "console/screen_writer.h"
+#include "fileops/drive_state.h"
 #include "fileops/file_removal.h"
 #include "fileops/marked_walk.h"
 #include "fileops/message_line.h"
@@ -13,7 +14,6 @@
 #include "listing/listing_display.h"
 #include "navigation/path_lines.h"
 #include "platform/dos/dos.h"
-#include "text/sjis.h"
 
 namespace kavri {
 namespace {
@@ -29,11 +29,6 @@ constexpr const char* FAILURE_TEXTS[] = {
     "\a\x83\x78\x83\x8a\x83\x74\x83\x40\x83\x43\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82"
     "\xbd\x81\x42[%s]",
 };
-
-// Drive letters name one drive in either case.
-bool same_letter(char a, char b) {
-  return text::ascii_upper(std::string(1, a)) == text::ascii_upper(std::string(1, b));
-}
 
 // The canonical name, or the path as built when there is none.
 std::string true_name_or(Program& p, const std::string& path) {
@@ -85,8 +80,8 @@ int move_command(Program& p) {
       show_entry_in_progress(p, i);
       const std::string source_true = true_name_or(p, source);
       const std::string target_true = true_name_or(p, target);
-      const bool same_drive =
-          same_letter(source_true[0], target_true[0]) && same_letter(source[0], target[0]);
+      const bool same_drive = same_drive_letter(source_true[0], target_true[0]) &&
+                              same_drive_letter(source[0], target[0]);
       // One drive may span host file systems, which no rename crosses; such a move is made as
       // a move across drives.
       int renamed = dos::ERROR_NOT_SAME_DEVICE;

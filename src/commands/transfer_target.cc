@@ -114,8 +114,7 @@ bool resolve_target_directory(Program& p, TransferKind kind, std::string& target
     return false;
   if (check_drive(p, target_directory[0], DRIVE_WRITABLE) == DriveCheck::NOT_WRITABLE) return false;
   const std::string& list_dir = p.loop.list_dir;
-  const bool other_drive = list_dir.empty() || text::ascii_upper(target_directory.substr(0, 1)) !=
-                                                   text::ascii_upper(list_dir.substr(0, 1));
+  const bool other_drive = list_dir.empty() || !same_drive_letter(target_directory[0], list_dir[0]);
   if (kind == TransferKind::COPY || other_drive)
     return check_free_space(p, target_directory[0]) == 0;
   return true;
@@ -176,9 +175,7 @@ int confirm_overwrite(Program& p, const TransferEntry& e) {
 }
 
 int check_free_space(Program& p, char letter) {
-  const char upper =
-      letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  const int64_t free = disk_free_bytes(p, static_cast<unsigned char>(upper) - 64);
+  const int64_t free = disk_free_bytes(p, drive_number(letter));
   // A drive that cannot tell its free space (a network name) is not judged.
   if (free < 0 || p.store.marked_sum <= static_cast<uint64_t>(free)) return 0;
   return ask_yes_no(p, SPACE_QUESTION) ? 0 : -1;

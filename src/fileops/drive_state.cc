@@ -20,17 +20,17 @@ constexpr const char* WRITE_PROTECTED_MESSAGE =
     "\a\x8f\x91\x82\xab\x8d\x9e\x82\xdd\x95\xdb\x8c\xec\x82\xc9\x82\xc8\x82\xc1\x82\xc4\x82\xa2\x82"
     "\xdc\x82\xb7\x81\x42";
 
-int drive_number(char letter) {
-  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  return static_cast<unsigned char>(upper) - 64;
-}
-
 bool exists(Program& p, const std::string& path) {
   uint16_t attr = 0;
   return dos::get_attributes(p.dos, path, attr) == dos::OK;
 }
 
 }  // namespace
+
+int drive_number(char letter) {
+  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  return static_cast<unsigned char>(upper) - 64;
+}
 
 std::string write_test_name(Program& p, char letter) {
   char digits[8];

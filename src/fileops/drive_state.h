@@ -17,6 +17,13 @@ inline constexpr const char* CHANGE_DIRECTORY_FAILED =
 enum class DriveCheck : int { USABLE = 0, NOT_READY = -1, NOT_WRITABLE = -2, OTHER = -3 };
 enum class DriveProbe : int { USABLE = 0, NOT_READY = 1, NOT_WRITABLE = 2 };
 
+// The drive number of a letter in either case (1 = A).
+int drive_number(char letter);
+// Whether two drive letters name one drive.
+inline bool same_drive_letter(char a, char b) {
+  return drive_number(a) == drive_number(b);
+}
+
 // Probes the drive (letter in either case) and shows the message of the mode's own failure:
 // not ready in DRIVE_READY, write-protected in DRIVE_WRITABLE.
 DriveCheck check_drive(Program& p, char letter, int mode);

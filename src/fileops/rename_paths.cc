@@ -1,6 +1,8 @@
 // Scans step over double-byte characters whole, so a trail byte 5Ch is never a separator.
 #include "fileops/rename_paths.h"
 
+#include "fileops/drive_state.h"
+#include "listing/path_scan.h"
 #include "platform/dos/dos.h"
 #include "text/sjis.h"
 
@@ -18,12 +20,7 @@ void normalize_short_name(std::string& name) {
 }
 
 std::string_view last_path_component(std::string_view path) {
-  size_t candidate = 0;
-  for (size_t i = 0; i < path.size(); i += text::char_length(path, i)) {
-    const char c = path[i];
-    if (text::char_length(path, i) == 1 && (c == '/' || c == '\\' || c == ':')) candidate = i + 1;
-  }
-  return path.substr(candidate);
+  return path.substr(last_separator(path, true) + 1);  // npos + 1 is the whole path
 }
 
 void upper_case_path(std::string& path) {
@@ -40,9 +37,7 @@ int get_drive_directory(Program& p, char letter, std::string& out) {
   int drive = 0;
   if (letter != '\0') {
     out = std::string(1, letter) + ":";
-    const char upper =
-        letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-    drive = static_cast<unsigned char>(upper) - 64;
+    drive = drive_number(letter);
   }
   out += '\\';
   std::string rest;
