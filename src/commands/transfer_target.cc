@@ -35,9 +35,6 @@ constexpr const char* SPACE_QUESTION =
     "\a\x83\x66\x83\x42\x83\x58\x83\x4e\x82\xc9\x8f\x5c\x95\xaa\x82\xc8\x8b\xf3\x82\xab\x97\x65\x97"
     "\xca\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x82\xaa\x81\x41\x82\xe6\x82\xeb\x82\xb5"
     "\x82\xa2\x82\xc5\x82\xb7\x82\xa9\x81\x48";
-// "\aパスが長すぎます。"
-constexpr const char* PATH_TOO_LONG =
-    "\a\x83\x70\x83\x58\x82\xaa\x92\xb7\x82\xb7\x82\xac\x82\xdc\x82\xb7\x81\x42";
 // "より古い", "同作成時刻の", "より新しい", each in its colour.
 constexpr const char* AGE_TEXTS[] = {
     "\x1b[42m\x82\xe6\x82\xe8\x8c\xc3\x82\xa2",
@@ -48,26 +45,6 @@ constexpr const char* AGE_TEXTS[] = {
 constexpr const char* SAME_NAME_EXISTS =
     " \x93\xaf\x96\xbc\x83\x74\x83\x40\x83\x43\x83\x8b\x91\xb6\x8d\xdd";
 constexpr size_t OVERWRITE_TAIL = 17;
-
-char letter_of_current_drive(Program& p) {
-  return static_cast<char>('A' + dos::get_current_drive(p.dos));
-}
-
-bool is_network_path(const std::string& path) {
-  return path.size() >= 2 && is_path_separator(path[0]) && is_path_separator(path[1]);
-}
-
-// The typed line as a full path; false after the reason was shown.
-bool typed_target(Program& p, const std::string& line, std::string& target) {
-  if (!full_path(p, line, target)) {
-    // Either the drive cannot be read (the drive check says so) or the path is too long.
-    const char letter = line.size() >= 2 && line[1] == ':' ? line[0] : letter_of_current_drive(p);
-    if (check_drive(p, letter, DRIVE_READY) != DriveCheck::NOT_READY)
-      show_message(p, PATH_TOO_LONG, "", 0);
-    return false;
-  }
-  return is_network_path(target) || check_drive(p, target[0], DRIVE_READY) != DriveCheck::NOT_READY;
-}
 
 // Days since 1 March of year 0 for a date of the proleptic Gregorian calendar.
 int64_t day_number(int64_t year, int64_t month, int64_t day) {
@@ -107,7 +84,7 @@ bool resolve_target_directory(Program& p, TransferKind kind, std::string& target
     clear_list_area(p);
     draw_page(p);
     if (chosen != 0) return false;
-  } else if (!typed_target(p, line, target_directory)) {
+  } else if (!typed_full_path(p, line, target_directory)) {
     return false;
   }
   if (kind == TransferKind::MOVE && p.settings.confirm_erase_move && !ask_yes_no(p, MOVE_QUESTION))

@@ -147,6 +147,27 @@ bool full_path(Program& p, const std::string& input, std::string& out) {
   return convert_full_path(p, input, out) == Conversion::OK;
 }
 
+bool typed_full_path(Program& p, const std::string& line, std::string& out) {
+  switch (convert_full_path(p, line, out)) {
+    case Conversion::TOO_LONG:
+      show_message(p, PATH_TOO_LONG, "", 0);
+      return false;
+    case Conversion::INVALID_DRIVE: {
+      const char letter = line.size() >= 2 && line[1] == ':'
+                              ? line[0]
+                              : static_cast<char>('A' + dos::get_current_drive(p.dos));
+      // The drive check says why; should it find the drive usable after all, say it here.
+      if (check_drive(p, letter, DRIVE_READY) != DriveCheck::NOT_READY)
+        show_message(p, DRIVE_NOT_READY, "", 0);
+      return false;
+    }
+    case Conversion::OK:
+      break;
+  }
+  const bool network = is_path_separator(out[0]);
+  return network || check_drive(p, out[0], DRIVE_READY) != DriveCheck::NOT_READY;
+}
+
 void draw_path_lines(Program& p, const std::string& list_dir, const std::string& mask) {
   const std::string target = path_tail(list_dir + mask, TARGET_TAIL_MAX);
   write_path_row(p, 2, "Target : " + display_form(p, target));
@@ -198,24 +219,7 @@ int take_typed_path(Program& p, const std::string& line, std::string& goto_path)
   }
 
   std::string target;
-  switch (convert_full_path(p, line, target)) {
-    case Conversion::TOO_LONG:
-      show_message(p, PATH_TOO_LONG, "", 0);
-      return -1;
-    case Conversion::INVALID_DRIVE: {
-      const char letter = line.size() >= 2 && line[1] == ':'
-                              ? line[0]
-                              : static_cast<char>('A' + dos::get_current_drive(p.dos));
-      // The drive check says why; should it find the drive usable after all, say it here.
-      if (check_drive(p, letter, DRIVE_READY) != DriveCheck::NOT_READY)
-        show_message(p, DRIVE_NOT_READY, "", 0);
-      return -1;
-    }
-    case Conversion::OK:
-      break;
-  }
-  const bool network = is_path_separator(target[0]);
-  if (!network && check_drive(p, target[0], DRIVE_READY) == DriveCheck::NOT_READY) return -1;
+  if (!typed_full_path(p, line, target)) return -1;
   goto_path = target;
   history_add(p, goto_path);
   return 0;
@@ -232,9 +236,9 @@ int prompt_for_path(Program& p, std::string& line, std::string& goto_path) {
   show_cursor(p, false);
   line = skip_leading_spaces(line);
   const int result = take_typed_path(p, line, goto_path);
-  // The echo of a line longer than the rest of row 24 scrolls the screen up. After -1 the
-  // main loop redraws only the listing and its fields, so the title line, the separator and
-  // the gaps between the cells are put back here; after 0 the next read draws them anyway.
+  // After -1 the main loop redraws only the listing and its fields, so what the selector drew
+  // over the list area goes and the title line is drawn again here; after 0 the next read draws
+  // them anyway.
   if (result != 0) {
     draw_title_line(p);
     clear_list_area(p);

@@ -18,6 +18,9 @@ std::string display_form(const Program& p, const std::string& path);
 // Full-path conversion: at most 79 characters; returns false (out left as far as it got) for
 // a path too long or an invalid drive.
 bool full_path(Program& p, const std::string& input, std::string& out);
+// A typed path as a full path on a drive that is ready (or a network path); false after the
+// reason was shown: "パスが長すぎます。" or the drive check's message.
+bool typed_full_path(Program& p, const std::string& line, std::string& out);
 // Row 2 "Target : " with the listed directory and mask, row 1 "Home   : " with the DOS
 // current directory.
 void draw_path_lines(Program& p, const std::string& list_dir, const std::string& mask);
