@@ -3,13 +3,22 @@
 // return: here they are far pointers the machine keeps and never calls.
 #include "console/keyboard_input.h"
 
+#include <utility>
+
 #include "platform/dos/dos.h"
 #include "platform/pc98/keyboard.h"
+#include "text/sjis.h"
 
 namespace kavri {
 
 uint16_t poll_key(Program& p) {
-  return dos::direct_console_input(p.dos);
+  if (p.loop.kept_key) return std::exchange(p.loop.kept_key, 0);
+  const uint8_t key = dos::direct_console_input(p.dos);
+  if (!text::is_lead_byte(key)) return key;
+  const uint8_t next = dos::direct_console_input(p.dos);
+  if (text::is_trail_byte(next)) return 0;  // a typed double-byte character is no key
+  p.loop.kept_key = next;                   // a lone lead byte (DEL's FCh) is a key of its own
+  return key;
 }
 
 uint16_t wait_key(Program& p) {
@@ -22,6 +31,7 @@ uint16_t wait_key(Program& p) {
 // A poll may answer 0 while a key typed with SHIFT still waits for SHIFT to show; the flush
 // goes on until nothing waits at all, so that no key typed before it survives.
 void flush_keys(Program& p) {
+  p.loop.kept_key = 0;
   while (poll_key(p) != 0 || pc98::console_input_waiting(p.machine)) {
   }
 }

@@ -16,7 +16,9 @@ inline constexpr uint16_t KEY_SPACE = 0x20;
 inline constexpr uint32_t IRET_HANDLER = 0x0F00'0010;
 inline constexpr uint32_t CRITICAL_ERROR_HANDLER = 0x0F00'0012;
 
-// INT 21h 06h DL=FFh: the next key code, 0 when none is waiting.
+// INT 21h 06h DL=FFh: the next key code, 0 when none is waiting. A typed double-byte
+// character is taken whole and answers 0, so its trail byte (often an ASCII letter) is never
+// read as a command key; a lone lead byte (DEL's FCh) is a key of its own.
 uint16_t poll_key(Program& p);
 uint16_t wait_key(Program& p);
 void flush_keys(Program& p);

@@ -23,6 +23,7 @@ struct LoopState {
   std::string cursor_name;           // at most 19 bytes
   std::string left_dir;              // at most 79 bytes
   std::string following_entry_name;  // at most 12 bytes
+  uint16_t kept_key = 0;             // a byte read after a lone lead byte, for the next poll
   // Row 24 holds the not-found message of the last reading: the guide line comes back with
   // the next key instead of covering the message before anyone could read it.
   bool message_on_guide_row = false;

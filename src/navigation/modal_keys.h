@@ -16,13 +16,12 @@ enum class KeyLoopEnd { RET, TAB, ESC };
 struct KeyLoop {
   bool tab_ends = false;              // TAB (KeyTable.view) ends the loop
   CellList* cells = nullptr;          // moved by KeyTable.up, down, left and right when given
-  std::function<void()> before_poll;  // run before every poll, also when no key came
+  std::function<void()> before_poll;  // run before the first poll and after each key
   std::function<void(uint16_t key)> on_key;  // every other key, as it was typed
 };
 
-// A double-byte character typed (a lead byte with its trail byte right behind it) is taken
-// whole and goes nowhere: none of these screens has a use for one, and its trail byte must
-// not be read as an ASCII key.
+// A double-byte character typed goes nowhere (poll_key takes it whole): none of these screens
+// has a use for one.
 KeyLoopEnd run_key_loop(Program& p, const KeyLoop& loop);
 
 }  // namespace kavri

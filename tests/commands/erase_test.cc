@@ -33,6 +33,21 @@ TEST(Erase, MarkedFilesGoAndTheCursorStays) {
   EXPECT_EQ(cursor, kavri::ATTR_YELLOW_REVERSE) << "on d.txt, where it stood";
 }
 
+// A typed double-byte character is no key: its trail byte, here "E" or "e", erases nothing.
+TEST(Erase, ATypedDoubleByteCharacterIsNoKey) {
+  for (const char* typed : {"\x83\x45", "\x83\x65"}) {  // ウ and テ
+    SCOPED_TRACE(typed);
+    CommandSession f;
+    f.tree.file("a.txt", "a");
+    f.host.type(" ");  // marks a.txt
+    f.host.type(typed);
+    f.host.type("\x1b");
+    f.answer_when(sjis("終了していいですか"), "\x1b");  // asked while a file is marked
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_TRUE(f.exists("a.txt"));
+  }
+}
+
 TEST(Erase, OptionEAsksOnceForEveryFile) {
   for (const char* answer : {"y", "n"}) {
     SCOPED_TRACE(answer);

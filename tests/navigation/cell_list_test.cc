@@ -108,6 +108,19 @@ TEST(KeyLoop, EndsMovesAndPassesTheRest) {
   }
 }
 
+// The screen is drawn again before the first poll and after each key, not on the empty polls
+// between keys, so a screen left open waits without work.
+TEST(KeyLoop, DrawsBeforeTheFirstPollAndAfterEachKey) {
+  listing_test::ListingFixture f;
+  kavri::Program& p = f.p();
+  int drawn = 0;
+  kavri::KeyLoop loop;
+  loop.before_poll = [&] { ++drawn; };
+  f.host.type("ab\r");
+  EXPECT_EQ(kavri::run_key_loop(p, loop), kavri::KeyLoopEnd::RET);
+  EXPECT_EQ(drawn, 3);
+}
+
 // DEL sends FCh, a lead byte, alone: it is a key of its own, and the key after it survives.
 TEST(KeyLoop, ALoneLeadByteIsAKeyOfItsOwn) {
   listing_test::ListingFixture f;
