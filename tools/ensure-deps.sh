@@ -2,8 +2,8 @@
 # Installs what the build needs when it is missing (as root, with apt-get); otherwise names the
 # missing packages and stops.
 #   ensure-deps.sh build   the program alone: a compiler, CMake and make
-#   ensure-deps.sh test    the tests besides: GoogleTest, tmux, and groff and man to check the
-#                          manual page
+#   ensure-deps.sh test    the tests besides: GoogleTest, tmux, less, the locale sources, and
+#                          groff and man to check the manual page
 #   ensure-deps.sh bench   the benchmarks besides: Google Benchmark, and as optional packages
 #                          valgrind and nnn to compare with; where those cannot be installed,
 #                          the measurements that need them are skipped with a note
@@ -21,6 +21,9 @@ if [ "$mode" = test ]; then
   [ -f /usr/include/gmock/gmock.h ] || need+=(libgmock-dev)
   command -v groff >/dev/null 2>&1 || need+=(groff-base)
   command -v man >/dev/null 2>&1 || need+=(man-db)
+  # The pager tests run less; the Shift_JIS and EUC-JP tests build their locales from sources.
+  command -v less >/dev/null 2>&1 || need+=(less)
+  [ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
 fi
 if [ "$mode" = fuzz ]; then
   command -v clang++ >/dev/null 2>&1 || need+=(clang)
