@@ -13,6 +13,27 @@ std::string environment_or(Program& p, const char* name, const char* fallback) {
   return value && *value ? value : fallback;
 }
 
+// How the C library words a failed start.
+std::string start_error_text(int error) {
+  switch (error) {
+    case dos::ERROR_FILE_NOT_FOUND:
+    case dos::ERROR_PATH_NOT_FOUND:
+      return "No such file or directory";
+    case dos::ERROR_BAD_FORMAT:
+      return "Exec format error";
+    case dos::ERROR_NOT_ENOUGH_MEMORY:
+      return "Not enough memory";
+    case dos::ERROR_BAD_ENVIRONMENT:
+      return "Arg list too long";
+    case dos::ERROR_ACCESS_DENIED:
+      return "Permission denied";
+    case dos::ERROR_INVALID_DATA:
+      return "A file name inside $( ), ` ` or ${ } cannot be quoted";
+    default:
+      return "Error " + std::to_string(error);
+  }
+}
+
 void prepare_for_child(Program& p) {
   pc98::set_function_keys(p.machine, p.user_keys);
   set_line_mode(p, p.loop.initial_lines);
@@ -36,7 +57,9 @@ void run_command_line(Program& p, const CommandText& command) {
     names.push_back({name.start + tail.size(), name.length});
   }
   tail += command.line;
-  dos::exec_program(p.dos, interpreter, tail, status, names);
+  // The exit status is not looked at; a line the interpreter never got is told.
+  const int error = dos::exec_program(p.dos, interpreter, tail, status, names);
+  if (error != dos::OK) write_stderr(p, "kavri: " + start_error_text(error) + "\r\n");
 }
 
 }  // namespace kavri

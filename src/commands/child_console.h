@@ -24,12 +24,15 @@ struct CommandText {
 // The value of an environment variable the commands read, fallback when it is unset or empty.
 std::string environment_or(Program& p, const char* name, const char* fallback);
 
+// How the C library words a failed start, for an MS-DOS error of EXEC.
+std::string start_error_text(int error);
+
 // Gives the console back to the user before a child runs.
 void prepare_for_child(Program& p);
 
 // Runs the line through the command interpreter (COMSPEC, else A:\COMMAND.COM) with the
 // switch character and "C", and waits for it; an empty line runs the interpreter alone.
-// Neither a failed start nor the exit status is looked at.
+// A failed start is told on standard error; the exit status is not looked at.
 void run_command_line(Program& p, const CommandText& command);
 
 }  // namespace kavri

@@ -38,25 +38,6 @@ std::vector<std::string> split_at_blanks(const std::string& text) {
   return words;
 }
 
-// How the C library words a failed start.
-std::string start_error_text(int error) {
-  switch (error) {
-    case dos::ERROR_FILE_NOT_FOUND:
-    case dos::ERROR_PATH_NOT_FOUND:
-      return "No such file or directory";
-    case dos::ERROR_BAD_FORMAT:
-      return "Exec format error";
-    case dos::ERROR_NOT_ENOUGH_MEMORY:
-      return "Not enough memory";
-    case dos::ERROR_BAD_ENVIRONMENT:
-      return "Arg list too long";
-    case dos::ERROR_ACCESS_DENIED:
-      return "Permission denied";
-    default:
-      return "Error " + std::to_string(error);
-  }
-}
-
 // 0 when the pager ran and ended with status 0, -1 otherwise. A command text too long for its
 // buffer, or with more words or longer words than the slots hold, is not cut: it fails as an
 // argument list too long.

@@ -2,6 +2,8 @@
 // into shell syntax; the terminal is handed over around the child and the status comes back.
 #include <sys/stat.h>
 
+#include <array>
+
 #include "dos_fixture.h"
 #include "platform/dos/process_runner.h"
 #include "platform/headless/headless_host.h"
@@ -145,6 +147,22 @@ TEST(DosExec, AFileNameIsNeverShellSyntax) {
   EXPECT_EQ(f.read_host("Evil/out.txt"), expected);
   ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", "/C exit 7", status), dos::OK);
   EXPECT_EQ(status, 7);
+  // A name the program put inside quotes the user typed stays one literal there too.
+  const std::string name = "$(touch PWNED3)";
+  for (const auto& [before, after, printed] :
+       std::vector<std::array<std::string, 3>>{{"'", "'", name},
+                                               {"\"", "\"", name},
+                                               {"\\", "", "\\" + name},
+                                               {"'[", "]'", "[" + name + "]"}}) {
+    SCOPED_TRACE(before + "name" + after);
+    const std::string tail = "/C printf '%s|' " + before;
+    const std::vector<dos::NameSpan> names = {{tail.size(), name.size()}};
+    ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", tail + name + after + " > quoted.txt", status,
+                                names),
+              dos::OK);
+    EXPECT_EQ(f.read_host("Evil/quoted.txt"), printed + "|");
+    EXPECT_FALSE(f.host_exists("Evil/PWNED3"));
+  }
 }
 
 // Names the program put into a line (marked as names) reach the shell as one literal each:
@@ -173,6 +191,11 @@ TEST(DosExec, MarkedNamesAreLiteralsEvenWhereTheyReachNoEntry) {
        "cat X.C " + x + " '" + f.host("Src/$(id)") + "'"},
       {"typed text stays shell syntax", {"echo $HOME | cat ", "X.C"}, "echo $HOME | cat X.C"},
       {"a lead byte before a name", {"echo \x82", "X.C"}, "echo \x82" + x},
+      {"a name inside typed single quotes",
+       {"printf '[%s]' '", "$(pwd)", "'"},
+       "printf '[%s]' '''$(pwd)'''"},
+      {"a name inside typed double quotes", {"echo \"", "$(pwd)", "\""}, "echo \"\"'$(pwd)'\"\""},
+      {"a name after a typed backslash", {"echo \\", "$(pwd)"}, "echo \\\\'$(pwd)'"},
   };
   ASSERT_EQ(dos::change_directory(d, "A:\\SRC"), dos::OK);
   for (const NameCase& c : cases) {
@@ -186,6 +209,18 @@ TEST(DosExec, MarkedNamesAreLiteralsEvenWhereTheyReachNoEntry) {
     ASSERT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", tail, status, names), dos::OK) << c.what;
     ASSERT_EQ(f.runner.argv.size(), 3u) << c.what;
     EXPECT_EQ(f.runner.argv[2], c.expected) << c.what;
+  }
+  // Inside a command substitution, a backquote or a parameter in braces the quoting is not
+  // followed: a line with a name there that is no plain word is refused and nothing runs.
+  for (const char* opened : {"echo $(cat ", "echo `cat ", "echo ${x:-"}) {
+    SCOPED_TRACE(opened);
+    const std::string tail = std::string("/C ") + opened + "$(pwd)";
+    const std::vector<dos::NameSpan> names = {{tail.size() - 6, 6}};
+    const int runs = f.runner.runs;
+    int status = -1;
+    EXPECT_EQ(dos::exec_program(d, "A:\\COMMAND.COM", tail, status, names),
+              dos::ERROR_INVALID_DATA);
+    EXPECT_EQ(f.runner.runs, runs);
   }
 }
 

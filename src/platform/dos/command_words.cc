@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/dos/cp932.h"
 #include "platform/dos/path_resolution.h"
@@ -46,6 +47,62 @@ std::string child_directory(Dos& dos) {
   return host;
 }
 
+// How a POSIX shell reads the line written so far: outside quotes, inside '...' or "...", and
+// whether a backslash waits to escape the next byte. A command substitution, a backquote or a
+// parameter in braces opens a context of its own, which this does not follow.
+class ShellQuoting {
+ public:
+  void feed(std::string_view written) {
+    for (const char c : written) feed(c);
+  }
+  bool followed() const { return followed_; }
+
+  // text as one literal where the line stands: an open quote is closed around it, a waiting
+  // backslash is given a backslash to escape, and the quoting goes on as it was.
+  std::string literal(const std::string& text) const {
+    const std::string escape = escaped_ ? "\\" : "";
+    switch (quote_) {
+      case Quote::SINGLE:
+        return "'" + shell_quote(text) + "'";
+      case Quote::DOUBLE:
+        return escape + "\"" + shell_quote(text) + "\"";
+      case Quote::NONE:
+        break;
+    }
+    return escape + shell_quote(text);
+  }
+
+ private:
+  enum class Quote { NONE, SINGLE, DOUBLE };
+
+  void feed(char c) {
+    const bool after_dollar = std::exchange(dollar_, false);
+    if (quote_ == Quote::SINGLE) {
+      if (c == '\'') quote_ = Quote::NONE;
+      return;
+    }
+    if (escaped_) {
+      escaped_ = false;
+      return;
+    }
+    if (c == '`' || (after_dollar && (c == '(' || c == '{'))) followed_ = false;
+    if (c == '\\') {
+      escaped_ = true;
+    } else if (c == '$') {
+      dollar_ = true;
+    } else if (c == '"') {
+      quote_ = quote_ == Quote::DOUBLE ? Quote::NONE : Quote::DOUBLE;
+    } else if (c == '\'' && quote_ == Quote::NONE) {
+      quote_ = Quote::SINGLE;
+    }
+  }
+
+  Quote quote_ = Quote::NONE;
+  bool escaped_ = false;
+  bool dollar_ = false;
+  bool followed_ = true;
+};
+
 // For each byte of a line of size bytes, the index of the name that holds it, or -1.
 std::vector<int> name_owners(size_t size, const std::vector<NameSpan>& names) {
   std::vector<int> owner(size, -1);
@@ -58,23 +115,27 @@ std::vector<int> name_owners(size_t size, const std::vector<NameSpan>& names) {
 
 // A word that holds names but is no DOS path as a whole: the typed parts stay as typed, each
 // name becomes one quoted literal, its host path where it names an existing entry by itself.
-std::string with_literal_names(Dos& dos, const std::string& line, const std::vector<int>& owner,
-                               size_t start, size_t end) {
-  std::string out;
+// False where the quoting at a name cannot be followed.
+bool write_literal_names(Dos& dos, const std::string& line, const std::vector<int>& owner,
+                         size_t start, size_t end, ShellQuoting& quoting, std::string& out) {
   size_t i = start;
   while (i < end) {
     size_t j = i;
     while (j < end && owner[j] == owner[i]) ++j;
     const std::string part = line.substr(i, j - i);
+    std::string written;
     if (owner[i] < 0) {
-      out += host_text(part);
+      written = host_text(part);
     } else {
+      if (!quoting.followed()) return false;
       const std::string host = host_path_of_word(dos, part);
-      out += shell_quote(host.empty() ? host_text(part) : host);
+      written = quoting.literal(host.empty() ? host_text(part) : host);
     }
+    quoting.feed(written);
+    out += written;
     i = j;
   }
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -97,18 +158,23 @@ std::string host_path_of_word(Dos& dos, const std::string& word) {
   return r.host_path();
 }
 
-std::string shell_line_for_host(Dos& dos, const std::string& line,
-                                const std::vector<NameSpan>& names) {
+std::optional<std::string> shell_line_for_host(Dos& dos, const std::string& line,
+                                               const std::vector<NameSpan>& names) {
   const std::vector<int> owner = name_owners(line.size(), names);
   auto is_blank = [&](size_t i) { return owner[i] < 0 && (line[i] == ' ' || line[i] == '\t'); };
   std::string out;
+  ShellQuoting quoting;
+  auto write = [&](const std::string& written) {
+    quoting.feed(written);
+    out += written;
+  };
   std::string cwd = child_directory(dos);
   bool command_position = true;
   size_t i = 0;
   while (i < line.size()) {
     size_t start = i;
     while (i < line.size() && is_blank(i)) ++i;
-    out += line.substr(start, i - start);
+    write(line.substr(start, i - start));
     if (i >= line.size()) break;
     start = i;
     bool has_names = false;
@@ -133,13 +199,14 @@ std::string shell_line_for_host(Dos& dos, const std::string& line,
     if (!host.empty() && plain && !has_drive_or_backslash(word) &&
         host == (literal[0] == '/' ? literal : host_join(cwd, literal))) {
       // A plain word that the shell reads as the very entry it names may stay as typed.
-      out += literal;
+      write(literal);
     } else if (!host.empty()) {
-      out += shell_quote(host);
+      if (has_names && !quoting.followed()) return std::nullopt;
+      write(quoting.followed() ? quoting.literal(host) : shell_quote(host));
     } else if (!has_names) {
-      out += literal;
-    } else {
-      out += with_literal_names(dos, line, owner, start, i);
+      write(literal);
+    } else if (!write_literal_names(dos, line, owner, start, i, quoting, out)) {
+      return std::nullopt;
     }
     // A name is never an operator, even one such as "&" or "(" that is a valid DOS name.
     command_position = !has_names && starts_command(word);

@@ -2,6 +2,7 @@
 // entries become host paths, everything else becomes host text unchanged in meaning.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ std::string shell_quote(const std::string& text);
 // expects a command, and a word that already names a host entry as typed, stay as typed.
 // The stretches in names are file names the program put into the line: each reaches the
 // shell as one literal (its host path where it names an existing entry by itself), also
-// inside a longer word, and never ends or starts a word.
-std::string shell_line_for_host(Dos& dos, const std::string& line,
-                                const std::vector<NameSpan>& names = {});
+// inside a longer word or typed quotes, and never ends or starts a word. Nothing when a name
+// stands where the shell's quoting cannot be followed (after a command substitution, a
+// backquote or a parameter in braces was opened): the line is refused.
+std::optional<std::string> shell_line_for_host(Dos& dos, const std::string& line,
+                                               const std::vector<NameSpan>& names = {});
 
 // Arguments for a program started directly: the tail split at each blank (two blanks give
 // an empty word), DOS paths of existing entries as host paths.

@@ -89,30 +89,33 @@ bool same_name(const std::string& a, const std::string& b) {
 }
 
 // "/C line" -> sh -c line; nothing -> an interactive shell. The names are shifted with the
-// line. False when the line is too long: the 127 characters of the program's command buffer
-// after the switch, or a tail of more than 126 without one.
-bool shell_command(Dos& dos, const std::string& tail, const std::vector<NameSpan>& names,
-                   std::vector<std::string>& argv) {
+// line. ERROR_BAD_ENVIRONMENT when the line is too long (the 127 characters of the program's
+// command buffer after the switch, or a tail of more than 126 without one), ERROR_INVALID_DATA
+// when it holds a name where its quoting cannot be followed.
+int shell_command(Dos& dos, const std::string& tail, const std::vector<NameSpan>& names,
+                  std::vector<std::string>& argv) {
   argv = {environment(dos, "SHELL", "/bin/sh")};
   size_t i = tail.find_first_not_of(" \t");
-  if (i == std::string::npos) return tail.size() <= COMMAND_TAIL_MAX;
+  if (i == std::string::npos) return tail.size() <= COMMAND_TAIL_MAX ? OK : ERROR_BAD_ENVIRONMENT;
   char sw = get_switch_char(dos);
   size_t cut = i;
   if (tail.size() >= i + 2 && tail[i] == sw && (tail[i + 1] == 'C' || tail[i + 1] == 'c') &&
       (tail.size() == i + 2 || tail[i + 2] == ' ' || tail[i + 2] == '\t')) {
     size_t rest = tail.find_first_not_of(" \t", i + 2);
     cut = rest == std::string::npos ? tail.size() : rest;
-    if (tail.size() - cut > INTERPRETER_LINE_MAX) return false;
+    if (tail.size() - cut > INTERPRETER_LINE_MAX) return ERROR_BAD_ENVIRONMENT;
   } else if (tail.size() > COMMAND_TAIL_MAX) {
-    return false;
+    return ERROR_BAD_ENVIRONMENT;
   }
   std::vector<NameSpan> shifted;
   for (const NameSpan& name : names) {
     if (name.start >= cut) shifted.push_back({name.start - cut, name.length});
   }
+  std::optional<std::string> line = shell_line_for_host(dos, tail.substr(cut), shifted);
+  if (!line) return ERROR_INVALID_DATA;
   argv.push_back("-c");
-  argv.push_back(shell_line_for_host(dos, tail.substr(cut), shifted));
-  return true;
+  argv.push_back(std::move(*line));
+  return OK;
 }
 
 }  // namespace
@@ -131,7 +134,7 @@ int exec_program(Dos& dos, const std::string& program, const std::string& tail, 
     argv.push_back(host);
     for (std::string& word : arguments_for_host(dos, tail)) argv.push_back(std::move(word));
   } else if (same_name(program, comspec)) {
-    if (!shell_command(dos, tail, names, argv)) return ERROR_BAD_ENVIRONMENT;
+    if (int e = shell_command(dos, tail, names, argv)) return e;
   } else {
     return found ? ERROR_BAD_FORMAT : ERROR_FILE_NOT_FOUND;
   }
