@@ -54,7 +54,10 @@ DriveProbe probe_drive(Program& p, char letter, int mode) {
   if (name.empty()) return DriveProbe::NOT_WRITABLE;
   {
     DosFile file(p.dos);
-    if (file.create(name, 0) != dos::OK) return DriveProbe::NOT_WRITABLE;
+    // Only a protected disk fails the test: a root the user may not write to (the host's "/")
+    // says nothing of the directories below it, where each change meets its own permissions.
+    if (const int error = file.create(name, 0); error != dos::OK)
+      return error == dos::ERROR_WRITE_PROTECT ? DriveProbe::NOT_WRITABLE : DriveProbe::USABLE;
   }
   // A file that cannot be deleted again is no proof of a usable disk.
   return dos::delete_file(p.dos, name) == dos::OK ? DriveProbe::USABLE : DriveProbe::NOT_WRITABLE;

@@ -66,4 +66,22 @@ TEST(Permissions, TreeWithADirectoryThatMayNotBeWritten) {
   });
 }
 
+// A drive whose root the user may not write to, as the host's "/" for everyone but root, is
+// no protected disk: the directories below it that the user owns take every change.
+TEST(Permissions, ARootThatMayNotBeWrittenIsNoProtectedDisk) {
+  testing_support::run_unprivileged([] {
+    CommandSession f;
+    f.tree.file("mine/a.txt", "a");
+    f.tree.file("mine/b.txt", "b");
+    chmod(f.tree.path("").c_str(), 0555);
+    f.host.key(pc98::KeyKind::DOWN);  // past ".."
+    f.host.type(" e");                // marks a.txt and erases it
+    f.when_row(1, "  2 Files");       // ".." and b.txt
+    f.host.type("\x1b");
+    EXPECT_EQ(f.run({"A:\\MINE"}), 0);
+    chmod(f.tree.path("").c_str(), 0755);
+    EXPECT_EQ(f.names("mine"), std::vector<std::string>{"b.txt"});
+  });
+}
+
 }  // namespace
