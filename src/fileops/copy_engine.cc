@@ -21,8 +21,9 @@ class PendingTarget {
   PendingTarget(const PendingTarget&) = delete;
   PendingTarget& operator=(const PendingTarget&) = delete;
 
-  int create(const std::string& target, dos::DirectoryMemo* memo, uint32_t size) {
-    return dos::create_pending_file(dos_, target, file_, memo, size);
+  // A new target takes the source's permissions.
+  int create(const std::string& target, dos::DirectoryMemo* memo, uint32_t size, uint16_t source) {
+    return dos::create_pending_file(dos_, target, file_, memo, size, source);
   }
   uint16_t handle() const { return file_.handle; }
   int commit(dos::DirectoryMemo* memo) { return dos::commit_pending_file(dos_, file_, memo); }
@@ -159,7 +160,8 @@ CopyResult copy_file_plain(Program& p, const std::string& target, const std::str
   DosFile in(p.dos);
   if (in.open(source, dos::OPEN_READ, options.source_memo) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options)) != dos::OK)
+  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options),
+                 in.handle()) != dos::OK)
     return COPY_FAILED;
   {
     TransferBlock block(p.dos);
@@ -186,7 +188,8 @@ CopyResult copy_file_verified(Program& p, const std::string& target, const std::
   DosFile in(p.dos);
   if (in.open(source, dos::OPEN_READ, options.source_memo) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options)) != dos::OK)
+  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options),
+                 in.handle()) != dos::OK)
     return COPY_FAILED;
   CopyResult result = verified_blocks(p, in.handle(), out.handle(), buffer, options.progress);
   if (result == COPY_OK && !copy_date_and_time(p, in.handle(), out.handle())) result = COPY_FAILED;

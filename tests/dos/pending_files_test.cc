@@ -161,6 +161,36 @@ TEST(PendingFiles, SizeHintIsNoLength) {
   write(d, file.handle, "small");
   ASSERT_EQ(dos::commit_pending_file(d, file), dos::OK);
   EXPECT_EQ(f.read_host("BIG.BIN"), "small");
+  ASSERT_EQ(stat(f.tree.path("BIG.BIN").c_str(), &st), 0);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20) << "the room set aside past the data went back";
+}
+
+// A new target takes its source's permissions, writable by its owner, through the umask: a
+// private file stays private.
+TEST(PendingFiles, NewTargetTakesTheSourcesPermissions) {
+  const mode_t saved = umask(022);
+  DosFixture f;
+  dos::Dos& d = f.d();
+  const struct {
+    mode_t source, target;
+  } cases[] = {{0600, 0600}, {0644, 0644}, {0444, 0644}, {0755, 0755}, {0666, 0644}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source));
+    f.tree.file("SRC.TXT", "s");
+    chmod(f.tree.path("SRC.TXT").c_str(), c.source);
+    uint16_t source = 0;
+    ASSERT_EQ(dos::open_file(d, "A:\\SRC.TXT", dos::OPEN_READ, source), dos::OK);
+    dos::PendingFile file;
+    ASSERT_EQ(dos::create_pending_file(d, "A:\\NEW.TXT", file, nullptr, 0, source), dos::OK);
+    ASSERT_EQ(dos::commit_pending_file(d, file), dos::OK);
+    dos::close_file(d, source);
+    struct stat st {};
+    ASSERT_EQ(stat(f.tree.path("NEW.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.target);
+    std::filesystem::remove(f.tree.path("NEW.TXT"));
+    std::filesystem::remove(f.tree.path("SRC.TXT"));
+  }
+  umask(saved);
 }
 
 // A memo knows the directory as it was read and what was committed through it since; a file

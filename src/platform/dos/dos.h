@@ -123,6 +123,7 @@ struct PendingFile {
   bool exists = false;  // the temporary file is there and belongs to this record
   int drive = -1;
   bool replaces = false;    // the target existed when the file was made
+  bool reserved = false;    // room was set aside beyond what may be written
   std::string host_path;    // the temporary file
   std::string target_host;  // the host entry the commit puts it onto
   std::string target_name;  // the target's last component, as its path gave it
@@ -135,8 +136,13 @@ struct PendingFile {
 // size_hint is what the file is expected to hold: room for a large one is set aside on the host
 // disk at once (the file's length stays 0), which spares the file system finding it write by
 // write.
+// A new target takes the permissions of the host file open as permissions_from (a copy's
+// source), writable by its owner, so that a private file stays private; without it, those
+// of any new file. A replaced target keeps its own. No other user may open the file while
+// it is pending.
 int create_pending_file(Dos& dos, const std::string& target, PendingFile& out,
-                        DirectoryMemo* memo = nullptr, uint64_t size_hint = 0);
+                        DirectoryMemo* memo = nullptr, uint64_t size_hint = 0,
+                        int permissions_from = -1);
 // Closes the handle and renames the file onto its target, replacing an existing target in
 // the same step (after its data has reached the disk, since the old content is at stake). A
 // target that appeared meanwhile is never replaced. On failure the pending file is gone and

@@ -57,7 +57,7 @@ void close_handle(Dos& dos, PendingFile& file) {
 }  // namespace
 
 int create_pending_file(Dos& dos, const std::string& target, PendingFile& out, DirectoryMemo* memo,
-                        uint64_t size_hint) {
+                        uint64_t size_hint, int permissions_from) {
   pc98::note_activity(dos.machine);
   out = PendingFile{};
   ResolvedPath r;
@@ -66,6 +66,11 @@ int create_pending_file(Dos& dos, const std::string& target, PendingFile& out, D
   const Drive& drive = dos.drives[r.drive];
   if (drive.read_only) return ERROR_WRITE_PROTECT;
   mode_t mode = 0666;
+  if (permissions_from >= 0 && permissions_from < MAX_HANDLES && dos.handles[permissions_from]) {
+    struct stat source {};
+    if (fstat(dos.handles[permissions_from]->fd, &source) == 0)
+      mode = (source.st_mode & 0777) | S_IWUSR;
+  }
   if (r.exists) {
     EntryInfo info;
     if (!entry_info(r.host_path(), r.last_host, dos.user, info))
@@ -92,14 +97,16 @@ int create_pending_file(Dos& dos, const std::string& target, PendingFile& out, D
   int fd = -1;
   for (int n = 0; n < NAME_ATTEMPTS && fd < 0; ++n) {
     out.host_path = host_join(r.host_parent, stem + std::to_string(n));
-    fd = ::open(out.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    fd = ::open(out.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                out.replaces ? 0600 : mode);
     if (fd < 0 && errno != EEXIST) return dos_error_of(errno, ERROR_PATH_NOT_FOUND);
   }
   if (fd < 0) return ERROR_ACCESS_DENIED;
+  // A replaced target's permissions are its own, set as they are, not through the umask.
   if (out.replaces) fchmod(fd, mode);
   // Only a hint: a disk without the room, or without the call, still takes the writes.
   if (size_hint >= RESERVE_FROM)
-    fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size_hint));
+    out.reserved = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size_hint)) == 0;
   // The directory's reading is not marked: the pending file needs no DOS name, and the
   // directory's changed time keeps any reading from being trusted again.
 
@@ -127,6 +134,12 @@ int commit_pending_file(Dos& dos, PendingFile& file, DirectoryMemo* memo) {
       discard_pending_file(dos, file);
       return ERROR_WRITE_FAULT;
     }
+  }
+  if (file.open && file.reserved) {
+    // Room set aside past what was written (the source shrank since it was listed) goes back.
+    const std::shared_ptr<OpenFile>& f = dos.handles[file.handle];
+    struct stat st {};
+    if (f && fstat(f->fd, &st) == 0) ftruncate(f->fd, st.st_size);
   }
   close_handle(dos, file);
   const uint64_t freed = file.replaces ? freed_by_removal(file.target_host) : 0;
