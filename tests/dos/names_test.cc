@@ -262,6 +262,18 @@ TEST(DosNames, AnAliasStaysWithItsHostNameWhenTheEntryIsGone) {
   EXPECT_EQ(f.dos_name_of("ONE", "Long Name A"), "LONGNA~1");
 }
 
+// An entry replaced on the host by another long name before its directory is read again: the
+// newcomer gets an alias of its own, and the old alias reaches nothing.
+TEST(DosNames, AReplacedEntrysAliasIsNotTheNewcomers) {
+  DosFixture f;
+  f.tree.file("ONE/Long Name A", "a");
+  ASSERT_EQ(f.dos_name_of("ONE", "Long Name A"), "LONGNA~1");
+  ASSERT_EQ(std::remove(f.tree.path("ONE/Long Name A").c_str()), 0);
+  f.tree.file("ONE/Long Name C", "c");
+  EXPECT_EQ(f.dos_name_of("ONE", "Long Name C"), "LONGNA~2");
+  EXPECT_EQ(dos::host_path_of(f.d(), dos::DosPath("A:\\ONE\\LONGNA~1")).text, "");
+}
+
 // A path of one side never stands where the other's is meant.
 static_assert(!std::is_convertible_v<dos::HostPath, dos::DosPath>);
 static_assert(!std::is_convertible_v<dos::DosPath, dos::HostPath>);

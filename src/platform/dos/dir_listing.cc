@@ -114,9 +114,8 @@ void ListingReader::name(DirListing& l, const PriorNames& prior, ListingCache& c
   auto give = [&](size_t i, const FcbName& dos_name, bool own) {
     if (l.index_.find(dos_name.data(), key_of) != FcbIndex::NONE) return false;
     if (!own) {
-      std::string_view owner = cache.owner_except(dos_name, prior.reading);
-      if (!owner.empty() && owner != host_of(i)) return false;
-      cache.aliases_given_.add(dos_name);
+      // Taken by this host name now, unless the run gave it to another before.
+      if (cache.alias_owners_.insert(dos_name, host_of(i)) != host_of(i)) return false;
     }
     entries[i].fcb = dos_name;
     l.index_.insert(static_cast<uint32_t>(i), key_of);
@@ -128,8 +127,6 @@ void ListingReader::name(DirListing& l, const PriorNames& prior, ListingCache& c
     return natural_fcb(host_of(i), natural) && natural == dos_name;
   };
 
-  // Room for every alias this reading may give (each entry at most one), before any is given.
-  cache.make_room_for_aliases(count);
   // What this directory gave before stays: names made in it (the newest first), then the
   // names of its last reading.
   for (auto m = prior.made.rbegin(); m != prior.made.rend(); ++m) {
@@ -237,7 +234,6 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
   }
   PriorNames prior{directory.reading.get(), std::move(directory.made)};
   ListingReader::name(*listing, prior, *this);
-  if (prior.reading) keep_gone_aliases(*prior.reading, *listing);
   listing->sequence = ++readings_;
 
   directory.reading = listing;
@@ -267,58 +263,8 @@ void ListingCache::all_changed() {
   for (auto& [id, directory] : directories_) directory.stale = true;
 }
 
-namespace {
-
-// True when the entry's DOS name is an alias, not the host name's own.
-bool is_alias(const DirListing& l, const ListedEntry& e) {
-  FcbName natural;
-  return !natural_fcb(l.host_name_of(e), natural) || natural != e.fcb;
-}
-
-}  // namespace
-
-std::string_view ListingCache::owner_except(const FcbName& key, const DirListing* skip) const {
-  if (!aliases_given_.may_hold(key)) return {};
-  for (const auto& [id, directory] : directories_) {
-    const DirListing* l = directory.reading.get();
-    if (!l || l == skip) continue;
-    const ListedEntry* e = l->find(key);
-    if (e && is_alias(*l, *e)) return l->host_name_of(*e);
-  }
-  return gone_owners_.find(key);
-}
-
 std::string ListingCache::alias_owner(const FcbName& key) const {
-  return std::string(owner_except(key, nullptr));
-}
-
-void ListingCache::make_room_for_aliases(size_t more) {
-  if (aliases_given_.has_room(more)) return;
-  // Made anew from the aliases themselves, with room to grow.
-  size_t held = 0;
-  for (const auto& [id, directory] : directories_)
-    if (directory.reading) held += directory.reading->size();
-  aliases_given_.reset(2 * (held + more) + 1024);
-  for (const auto& [id, directory] : directories_) {
-    const DirListing* l = directory.reading.get();
-    if (!l) continue;
-    for (const ListedEntry& e : l->entries())
-      if (is_alias(*l, e)) aliases_given_.add(e.fcb);
-  }
-  gone_owners_.for_each([this](const FcbName& key, std::string_view) { aliases_given_.add(key); });
-}
-
-void ListingCache::keep_gone_aliases(const DirListing& before, const DirListing& after) {
-  const std::vector<ListedEntry>& old = before.entries();
-  const std::vector<ListedEntry>& now = after.entries();
-  for (size_t i = 0, j = 0; i < old.size();) {
-    int order =
-        j < now.size() ? std::strcmp(before.host_name_of(old[i]), after.host_name_of(now[j])) : -1;
-    if (order < 0 && is_alias(before, old[i]))
-      gone_owners_.insert(old[i].fcb, before.host_name_of(old[i]));
-    if (order <= 0) ++i;
-    if (order >= 0) ++j;
-  }
+  return std::string(alias_owners_.find(key));
 }
 
 std::string ListingCache::listed_spelling(const FcbName& key) const {

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/dos/dos_name_map.h"
-#include "platform/dos/fcb_filter.h"
 #include "platform/dos/fcb_index.h"
 #include "platform/dos/short_names.h"
 
@@ -76,9 +75,8 @@ struct PriorNames {
 
 // The readings of every directory met in the run, by the directory's identity, and with
 // them which host name each alias was given to: an alias never names two host names in one
-// run. The aliases of the readings answer that, and those of entries gone from their
-// directory are kept apart; a filter over every alias given spares looking through the
-// readings for a name no reading holds.
+// run. One run-wide map of every alias given answers that in one lookup, also for entries
+// gone from their directory since.
 class ListingCache {
  public:
   // The listing of host_dir; nullptr with error set to the host errno when it cannot be read.
@@ -106,13 +104,6 @@ class ListingCache {
 
  private:
   friend class ListingReader;
-  // The owner of an alias in any reading but skip, or among the aliases of entries gone.
-  std::string_view owner_except(const FcbName& key, const DirListing* skip) const;
-  // Makes the filter take more aliases without being made anew midway.
-  void make_room_for_aliases(size_t more);
-  // Keeps the aliases of entries of before that after no longer holds.
-  void keep_gone_aliases(const DirListing& before, const DirListing& after);
-
   struct Directory {
     std::shared_ptr<const DirListing> reading;
     std::vector<MadeName> made;
@@ -120,8 +111,7 @@ class ListingCache {
   };
   std::map<std::pair<dev_t, ino_t>, Directory> directories_;
   uint64_t readings_ = 0;
-  FcbFilter aliases_given_;
-  DosNameMap gone_owners_;  // alias -> host name, for entries no longer in their directory
+  DosNameMap alias_owners_;  // every alias given in the run -> its host name
 };
 
 }  // namespace dos
