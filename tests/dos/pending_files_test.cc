@@ -219,6 +219,15 @@ TEST(DirectoryMemo, SeesItsOwnFilesAndOthersChanges) {
   ASSERT_EQ(dos::get_file_status(d, "A:\\OUT\\LATE.TXT", status, &memo), dos::OK);
   EXPECT_EQ(status.size, 4u);
   EXPECT_EQ(entries(f.host("out")), (std::vector<std::string>{"NEW.TXT", "late.txt", "old.txt"}));
+
+  // Another program's file made while a copy is pending is not taken for the copy's own change.
+  ASSERT_EQ(dos::create_pending_file(d, "A:\\OUT\\PEND.TXT", file, &memo), dos::OK);
+  f.tree.file("out/mid.txt", "mid");
+  timespec other[2] = {{0, UTIME_OMIT}, {1, 0}};  // a time of its own, whatever the clock's tick
+  utimensat(AT_FDCWD, f.host("out").c_str(), other, 0);
+  ASSERT_EQ(dos::commit_pending_file(d, file, &memo), dos::OK);
+  EXPECT_EQ(dos::get_file_status(d, "A:\\OUT\\MID.TXT", status, &memo), dos::OK);
+  EXPECT_EQ(status.size, 3u);
 }
 
 TEST(FileStatus, OneHostFileUnderEveryNameThatReachesIt) {

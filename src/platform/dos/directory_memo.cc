@@ -106,6 +106,13 @@ int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, Reso
   return OK;
 }
 
+bool memo_still_current(DirectoryMemo* memo, const std::string& host_dir) {
+  if (!memo || !memo->state().reading || memo->state().host_dir != host_dir) return false;
+  if (memo_current(memo->state())) return true;
+  memo->state().reading.reset();
+  return false;
+}
+
 void note_own_change(DirectoryMemo* memo, const std::string& host_dir) {
   if (!memo || !memo->state().reading || memo->state().host_dir != host_dir) return;
   struct stat st {};

@@ -39,5 +39,8 @@ int resolve_with_memo(Dos& dos, std::string_view path, DirectoryMemo* memo, Reso
 
 // After a change made through the memo in host_dir: the directory's new time is its own.
 void note_own_change(DirectoryMemo* memo, const std::string& host_dir);
+// Before a change through the memo in host_dir: true when nothing but the memo's own changes
+// touched the directory; otherwise the memo reads it again at its next use.
+bool memo_still_current(DirectoryMemo* memo, const std::string& host_dir);
 
 }  // namespace dos

@@ -102,6 +102,8 @@ int create_pending_file(Dos& dos, const std::string& target, PendingFile& out, D
     if (fd < 0 && errno != EEXIST) return dos_error_of(errno, ERROR_PATH_NOT_FOUND);
   }
   if (fd < 0) return ERROR_ACCESS_DENIED;
+  // The pending file is the memo's own change of the directory.
+  note_own_change(memo, r.host_parent);
   // A replaced target's permissions are its own, set as they are, not through the umask.
   if (out.replaces) fchmod(fd, mode);
   // Only a hint: a disk without the room, or without the call, still takes the writes.
@@ -136,12 +138,17 @@ int commit_pending_file(Dos& dos, PendingFile& file, DirectoryMemo* memo) {
     }
   }
   if (file.open && file.reserved) {
-    // Room set aside past what was written (the source shrank since it was listed) goes back.
+    // Room set aside past what was written (the source shrank since it was listed) goes back;
+    // the file keeps the time it was given.
     const std::shared_ptr<OpenFile>& f = dos.handles[file.handle];
     struct stat st {};
-    if (f && fstat(f->fd, &st) == 0) ftruncate(f->fd, st.st_size);
+    if (f && fstat(f->fd, &st) == 0 && ftruncate(f->fd, st.st_size) == 0) {
+      const struct timespec times[2] = {st.st_atim, st.st_mtim};
+      futimens(f->fd, times);
+    }
   }
   close_handle(dos, file);
+  const bool memo_current = memo_still_current(memo, parent_of(file.host_path));
   const uint64_t freed = file.replaces ? freed_by_removal(file.target_host) : 0;
   const int error =
       file.replaces ? (::rename(file.host_path.c_str(), file.target_host.c_str()) == 0 ? 0 : errno)
@@ -164,7 +171,7 @@ int commit_pending_file(Dos& dos, PendingFile& file, DirectoryMemo* memo) {
     parse_component(file.target_name, false, made.last);
     entry_made(dos, made, host_name);
   }
-  if (memo && memo->state().host_dir == dir) {
+  if (memo_current) {
     memo->state().added[key_of(file.target_name)] = host_name;
     note_own_change(memo, dir);
   }
