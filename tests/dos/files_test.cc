@@ -140,6 +140,9 @@ TEST(DosFiles, ChangesThatMsDosRefuses) {
   EXPECT_EQ(dos::rename_entry(d, "A:\\A.TXT", "B:\\A.TXT"), dos::ERROR_NOT_SAME_DEVICE);
   EXPECT_EQ(dos::rename_entry(d, "A:\\A.TXT", "A:\\?.TXT"), dos::ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(dos::rename_entry(d, "A:\\DIR", "A:\\OTHER\\DIR"), dos::ERROR_ACCESS_DENIED);
+  // Nor does it give a name that would be reached as a device.
+  for (const char* device : {"A:\\CON.C", "A:\\nul", "A:\\OTHER\\Con.txt"})
+    EXPECT_EQ(dos::rename_entry(d, "A:\\A.TXT", device), dos::ERROR_ACCESS_DENIED) << device;
   // What is allowed: a file moves, a directory is renamed in place, read-only goes and comes.
   EXPECT_EQ(dos::rename_entry(d, "A:\\A.TXT", "A:\\OTHER\\C.TXT"), dos::OK);
   EXPECT_EQ(f.read_host("OTHER/C.TXT"), "a");

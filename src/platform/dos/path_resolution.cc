@@ -238,6 +238,8 @@ void entry_made(Dos& dos, const ResolvedPath& path, const std::string& host_name
 }
 
 int host_name_for_new(Dos& dos, const ResolvedPath& path, std::string& host_name) {
+  // A new entry named as a device would be reached as the device, never as itself.
+  if (is_device_name(path.last.base)) return ERROR_ACCESS_DENIED;
   std::string name = path.last.name();
   std::vector<std::string> candidates;
   FcbName key = key_of(name);
