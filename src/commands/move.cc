@@ -86,8 +86,11 @@ int move_command(Program& p) {
       // a move across drives.
       int renamed = dos::ERROR_NOT_SAME_DEVICE;
       if (same_drive) {
-        if (answer == 1) delete_file_forced(p, target);
-        renamed = dos::rename_entry(p.dos, source, target);
+        // An existing target is replaced in the rename itself, so a move that fails leaves it
+        // whole; option f lets a read-only one be replaced as it lets it be deleted.
+        if (answer == 1 && p.settings.force_read_only) clear_protection_attributes(p, target);
+        renamed = answer == 1 ? dos::replace_entry(p.dos, source, target)
+                              : dos::rename_entry(p.dos, source, target);
         if (renamed != dos::OK && renamed != dos::ERROR_NOT_SAME_DEVICE) {
           report_move_failure(p, i, RENAME_FAILED);
           return EntryStep::STOP;

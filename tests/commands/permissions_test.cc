@@ -84,4 +84,26 @@ TEST(Permissions, ARootThatMayNotBeWrittenIsNoProtectedDisk) {
   });
 }
 
+// A move that cannot take the file from its directory leaves the target it was to replace
+// whole.
+TEST(Permissions, AFailedMoveKeepsTheTargetItWasToReplace) {
+  testing_support::run_unprivileged([] {
+    CommandSession f;
+    f.tree.file("locked/x.txt", "new");
+    f.tree.file("dst/x.txt", "precious");
+    chmod(f.tree.path("locked").c_str(), 0555);
+    f.host.key(pc98::KeyKind::DOWN);  // past ".."
+    f.host.type(" m");
+    f.answer_when(sjis("移動先のパスは"), "A:\\DST\r");
+    f.answer_when(sjis("同名ファイル存在"), "y");
+    f.answer_when(sjis("移動に失敗しました。") + "[x       .txt]", " ");
+    f.when_done();
+    f.host.type("-\x1b");
+    EXPECT_EQ(f.run({"A:\\LOCKED"}), 0);
+    chmod(f.tree.path("locked").c_str(), 0755);
+    EXPECT_EQ(f.content("dst/x.txt"), "precious");
+    EXPECT_EQ(f.content("locked/x.txt"), "new");
+  });
+}
+
 }  // namespace

@@ -78,6 +78,10 @@ int get_file_time(Dos& dos, uint16_t handle, uint16_t& time, uint16_t& date);
 int set_file_time(Dos& dos, uint16_t handle, uint16_t time, uint16_t date);
 // INT 21h 56h: within one drive, never over an existing entry; directories too.
 int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_path);
+// A file moved within one drive onto an existing file in one step, so that the old target
+// stays whole should the move fail: the refusals of 56h, and ERROR_ACCESS_DENIED for a target
+// that is no file, is read-only or is open; a target that does not exist is 56h's case.
+int replace_entry(Dos& dos, const std::string& old_path, const std::string& new_path);
 // INT 21h 29h: parse a file name into the normal FCB at fcb; returns AL (0, 1 wildcards,
 // FFh invalid drive) and advances pos past what was parsed.
 uint8_t parse_filename(Dos& dos, const std::string& text, size_t& pos, uint8_t options,
