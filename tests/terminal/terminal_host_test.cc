@@ -192,6 +192,30 @@ std::string read_keys(terminal::TerminalHost& host, size_t count) {
   _exit(0);
 }
 
+// Child side of the busy-program test: an ESC typed while the program was busy (before the
+// go-ahead) is read by one poll that does not wait.
+[[noreturn]] void run_busy_host(int report_fd) {
+  setenv("TERM", "xterm-256color", 1);
+  std::string error;
+  std::unique_ptr<terminal::TerminalHost> host = terminal::TerminalHost::open(error);
+  if (!host) {
+    report(report_fd, "error " + error);
+    _exit(1);
+  }
+  report(report_fd, "open");
+  char go;
+  [[maybe_unused]] ssize_t n = read(report_fd + 1, &go, 1);
+  pollfd typed = {STDIN_FILENO, POLLIN, 0};  // the terminal, where the ESC waits by now
+  poll(&typed, 1, 5000);
+  std::vector<pc98::KeyEvent> keys;
+  host->read_keys(keys, 0);
+  std::string s;
+  for (const pc98::KeyEvent& e : keys) s += (s.empty() ? "" : ",") + describe(e);
+  report(report_fd, "polled " + s);
+  host.reset();
+  _exit(0);
+}
+
 // Child side of the late-answer tests. Drawn: the first frame before anything is read, then two
 // keys, then the terminal handed on. Gone: the host closed before it read anything.
 [[noreturn]] void run_late_answer_host(int report_fd, bool gone_at_once) {
@@ -400,6 +424,40 @@ TEST(TerminalHost, WaitWithoutLimitEndsOnInput) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   close(master);
+  close(s.reports);
+}
+
+// An ESC that waited in the terminal while the program was busy is a key for the first poll
+// that finds it, even a poll that does not wait: a walk that checks for ESC between two files
+// stops before the next one.
+TEST(TerminalHost, AnEscapeTypedWhileBusyReachesTheNextPoll) {
+  int report_pipe[2], go_pipe[2];
+  ASSERT_EQ(pipe(report_pipe), 0);
+  ASSERT_EQ(pipe(go_pipe), 0);
+  int master = -1;
+  winsize ws{25, 80, 0, 0};
+  const pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(report_pipe[1], 100);
+    dup2(go_pipe[0], 101);
+    run_busy_host(100);
+  }
+  close(report_pipe[1]);
+  close(go_pipe[0]);
+  Session s;
+  s.terminal.master = master;
+  s.terminal.typed_during_query = true;
+  s.reports = report_pipe[0];
+  EXPECT_EQ(s.wait_report("open"), "open");
+  s.terminal.answer("\x1b");
+  ASSERT_EQ(write(go_pipe[1], "g", 1), 1);
+  EXPECT_EQ(s.wait_report("polled"), "polled TEXT \x1b");
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(master);
+  close(go_pipe[1]);
   close(s.reports);
 }
 

@@ -39,6 +39,8 @@ class KeyDecoder {
   void tick(KeyClock::time_point now, std::vector<pc98::KeyEvent>& out);
   // When tick has something to resolve, or nothing when no sequence is pending.
   std::optional<KeyClock::time_point> deadline() const;
+  // An ESC that may still begin a sequence is all that waits.
+  bool holds_lone_escape() const { return state_ == State::ESCAPE; }
 
   // Answers to queries, which are never keys: the kitty flags (CSI ? flags u), and a count of
   // primary device attribute replies (CSI ? ... c), the sentinel after a query.

@@ -248,6 +248,10 @@ void TerminalHost::read_keys(std::vector<pc98::KeyEvent>& out, int timeout_ms) {
   std::optional<KeyClock::time_point> deadline;
   if (timeout_ms != pc98::WAIT_UNTIL_INPUT)
     deadline = KeyClock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  // An ESC read only now may have waited in the terminal while the program was busy: the poll
+  // waits out its pause, so that a check for ESC between two files sees it at once.
+  if (deadline && out.size() == before && decoder_.holds_lone_escape())
+    deadline = std::max(*deadline, *decoder_.deadline());
   while (out.size() == before) {
     auto now = KeyClock::now();
     if (deadline && now >= *deadline) break;
