@@ -89,6 +89,7 @@ class HostProcessRunner : public ProcessRunner {
       if (fd >= 0) {
         if (!isatty(0)) dup2(fd, 0);
         if (!isatty(1)) dup2(fd, 1);
+        if (!isatty(2)) dup2(fd, 2);
         if (fd > 2) close(fd);
       }
     }
