@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "listing/path_scan.h"
 #include "platform/dos/cp932.h"
 #include "platform/dos/dos.h"
 
@@ -11,11 +12,6 @@ namespace kavri {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string with_separator(std::string dir) {
-  if (dir.back() != '\\') dir += '\\';
-  return dir;
-}
 
 // The DOS path of an existing host entry ("" when it does not exist). A directory beyond every
 // drive's reach is mounted; a file beyond reach is reached through its mounted directory.

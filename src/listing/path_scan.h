@@ -23,5 +23,11 @@ std::string path_tail(const std::string& text, size_t max);
 inline bool ends_with_separator(std::string_view text) {
   return is_path_separator(last_single_byte(text));
 }
+// path with a closing backslash, added unless it ends in a separator already (a trail byte 5Ch
+// is none).
+inline std::string with_separator(std::string path) {
+  if (!ends_with_separator(path)) path += '\\';
+  return path;
+}
 
 }  // namespace kavri

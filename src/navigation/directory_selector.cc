@@ -41,11 +41,6 @@ constexpr size_t NAME_WIDTH = 12;
 constexpr int LIST_TOP = 3;
 constexpr int SHORT_COLUMN_STEP = 17;  // the short layout's five columns
 
-std::string with_separator(std::string path) {
-  if (!ends_with_separator(path)) path += '\\';
-  return path;
-}
-
 void put_name(Program& p, const SelectorList& list, int i, std::string_view look) {
   // The long layout has slots for 40 names only; a longer list takes the five short columns.
   Column column{p.view.cell_column[static_cast<size_t>(i)]};
