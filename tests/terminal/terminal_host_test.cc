@@ -203,6 +203,10 @@ std::string read_keys(terminal::TerminalHost& host, size_t count) {
     _exit(1);
   }
   report(report_fd, "open");
+  // A first key, read once the terminal's answers to the start-up queries are in.
+  std::vector<pc98::KeyEvent> first;
+  while (first.empty()) host->read_keys(first, pc98::WAIT_UNTIL_INPUT);
+  report(report_fd, "ready");
   char go;
   [[maybe_unused]] ssize_t n = read(report_fd + 1, &go, 1);
   pollfd typed = {STDIN_FILENO, POLLIN, 0};  // the terminal, where the ESC waits by now
@@ -450,6 +454,8 @@ TEST(TerminalHost, AnEscapeTypedWhileBusyReachesTheNextPoll) {
   s.terminal.typed_during_query = true;
   s.reports = report_pipe[0];
   EXPECT_EQ(s.wait_report("open"), "open");
+  s.terminal.answer("a");
+  EXPECT_EQ(s.wait_report("ready"), "ready");
   s.terminal.answer("\x1b");
   ASSERT_EQ(write(go_pipe[1], "g", 1), 1);
   EXPECT_EQ(s.wait_report("polled"), "polled TEXT \x1b");
