@@ -114,8 +114,9 @@ void ListingReader::name(DirListing& l, const PriorNames& prior, ListingCache& c
   auto give = [&](size_t i, const FcbName& dos_name, bool own) {
     if (l.index_.find(dos_name.data(), key_of) != FcbIndex::NONE) return false;
     if (!own) {
-      // Taken by this host name now, unless the run gave it to another before.
-      if (cache.alias_owners_.insert(dos_name, host_of(i)) != host_of(i)) return false;
+      const std::string_view owner = cache.owner_of(dos_name);
+      if (!owner.empty() && owner != host_of(i)) return false;
+      if (owner.empty()) cache.note_alias(dos_name, prior.directory);
     }
     entries[i].fcb = dos_name;
     l.index_.insert(static_cast<uint32_t>(i), key_of);
@@ -127,6 +128,8 @@ void ListingReader::name(DirListing& l, const PriorNames& prior, ListingCache& c
     return natural_fcb(host_of(i), natural) && natural == dos_name;
   };
 
+  // Room for every alias this reading may give (each entry at most one), before any is given.
+  cache.reserve_aliases(count);
   // What this directory gave before stays: names made in it (the newest first), then the
   // names of its last reading.
   for (auto m = prior.made.rbegin(); m != prior.made.rend(); ++m) {
@@ -217,7 +220,7 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
     error = ENOTDIR;
     return nullptr;
   }
-  Directory& directory = directories_[{st.st_dev, st.st_ino}];
+  Directory& directory = directory_of(st);
   if (directory.reading && !directory.stale && still_valid(*directory.reading, st))
     return directory.reading;
 
@@ -232,8 +235,9 @@ std::shared_ptr<const DirListing> ListingCache::get(const std::string& host_dir,
     error = e;
     return nullptr;
   }
-  PriorNames prior{directory.reading.get(), std::move(directory.made)};
+  PriorNames prior{directory.reading.get(), std::move(directory.made), directory.number};
   ListingReader::name(*listing, prior, *this);
+  if (prior.reading) keep_gone_aliases(*prior.reading, *listing);
   listing->sequence = ++readings_;
 
   directory.reading = listing;
@@ -254,7 +258,7 @@ void ListingCache::made(const std::string& host_dir, const std::string& host_nam
                         const FcbName& dos_name) {
   struct stat st {};
   if (stat(host_dir.c_str(), &st) != 0) return;
-  Directory& directory = directories_[{st.st_dev, st.st_ino}];
+  Directory& directory = directory_of(st);
   directory.made.push_back({host_name, dos_name});
   directory.stale = true;
 }
@@ -263,8 +267,66 @@ void ListingCache::all_changed() {
   for (auto& [id, directory] : directories_) directory.stale = true;
 }
 
+ListingCache::Directory& ListingCache::directory_of(const struct stat& st) {
+  auto [it, added] = directories_.try_emplace({st.st_dev, st.st_ino});
+  if (added) {
+    it->second.number = static_cast<uint32_t>(by_number_.size());
+    by_number_.push_back(&it->second);
+  }
+  return it->second;
+}
+
+namespace {
+
+// True when the entry's DOS name is an alias, not the host name's own.
+bool is_alias(const DirListing& l, const ListedEntry& e) {
+  FcbName natural;
+  return !natural_fcb(l.host_name_of(e), natural) || natural != e.fcb;
+}
+
+}  // namespace
+
+std::string_view ListingCache::owner_of(const FcbName& key) const {
+  const uint32_t at =
+      alias_index_.find(key.data(), [this](uint32_t i) { return alias_homes_[i].alias.data(); });
+  if (at == FcbIndex::NONE) return {};
+  // The directory that gave it holds it still, or it is among the aliases of entries gone.
+  if (const DirListing* l = by_number_[alias_homes_[at].directory]->reading.get()) {
+    const ListedEntry* e = l->find(key);
+    if (e && is_alias(*l, *e)) return l->host_name_of(*e);
+  }
+  return gone_owners_.find(key);
+}
+
+void ListingCache::reserve_aliases(size_t more) {
+  const size_t needed = alias_homes_.size() + more;
+  if (needed > alias_homes_.capacity())
+    alias_homes_.reserve(std::max(needed, 2 * alias_homes_.capacity()));
+  alias_index_.reserve(needed, [this](uint32_t i) { return alias_homes_[i].alias.data(); });
+}
+
+void ListingCache::note_alias(const FcbName& key, uint32_t directory) {
+  auto key_of = [this](uint32_t i) { return alias_homes_[i].alias.data(); };
+  alias_homes_.push_back({key, directory});
+  const uint32_t added = static_cast<uint32_t>(alias_homes_.size() - 1);
+  if (alias_index_.insert(added, key_of) != added) alias_homes_.pop_back();
+}
+
+void ListingCache::keep_gone_aliases(const DirListing& before, const DirListing& after) {
+  const std::vector<ListedEntry>& old = before.entries();
+  const std::vector<ListedEntry>& now = after.entries();
+  for (size_t i = 0, j = 0; i < old.size();) {
+    int order =
+        j < now.size() ? std::strcmp(before.host_name_of(old[i]), after.host_name_of(now[j])) : -1;
+    if (order < 0 && is_alias(before, old[i]))
+      gone_owners_.insert(old[i].fcb, before.host_name_of(old[i]));
+    if (order <= 0) ++i;
+    if (order >= 0) ++j;
+  }
+}
+
 std::string ListingCache::alias_owner(const FcbName& key) const {
-  return std::string(alias_owners_.find(key));
+  return std::string(owner_of(key));
 }
 
 std::string ListingCache::listed_spelling(const FcbName& key) const {

@@ -71,12 +71,14 @@ struct MadeName {
 struct PriorNames {
   const DirListing* reading = nullptr;
   std::vector<MadeName> made;
+  uint32_t directory = 0;  // the number the cache gave the directory
 };
 
 // The readings of every directory met in the run, by the directory's identity, and with
 // them which host name each alias was given to: an alias never names two host names in one
-// run. One run-wide map of every alias given answers that in one lookup, also for entries
-// gone from their directory since.
+// run. Every alias given is noted with the directory that gave it first, whose reading names
+// its host name, so that one lookup answers; the aliases of entries gone from their directory
+// are kept apart with their host names.
 class ListingCache {
  public:
   // The listing of host_dir; nullptr with error set to the host errno when it cannot be read.
@@ -108,10 +110,31 @@ class ListingCache {
     std::shared_ptr<const DirListing> reading;
     std::vector<MadeName> made;
     bool stale = false;
+    uint32_t number = 0;  // its place in by_number_
   };
+  // An alias and the number of the directory that gave it first.
+  struct AliasHome {
+    FcbName alias;
+    uint32_t directory;
+  };
+
+  Directory& directory_of(const struct stat& st);
+  // The host name the run gave the alias key to, "" when none; valid until the next reading.
+  std::string_view owner_of(const FcbName& key) const;
+  // Notes that the directory numbered directory gave the alias key, unless one did before.
+  void note_alias(const FcbName& key, uint32_t directory);
+  // Room for more aliases, made at once (at least doubling), so that a large directory's
+  // naming never holds two copies of the table while it grows.
+  void reserve_aliases(size_t more);
+  // Keeps the aliases of entries of before that after no longer holds.
+  void keep_gone_aliases(const DirListing& before, const DirListing& after);
+
   std::map<std::pair<dev_t, ino_t>, Directory> directories_;
+  std::vector<Directory*> by_number_;  // the map's nodes stay where they are
   uint64_t readings_ = 0;
-  DosNameMap alias_owners_;  // every alias given in the run -> its host name
+  std::vector<AliasHome> alias_homes_;
+  FcbIndex alias_index_;    // alias -> its place in alias_homes_
+  DosNameMap gone_owners_;  // alias -> host name, for entries no longer in their directory
 };
 
 }  // namespace dos
