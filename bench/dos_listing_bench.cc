@@ -130,4 +130,42 @@ void BM_ManyAliasesOfOneBasis(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyAliasesOfOneBasis)->Unit(benchmark::kMillisecond);
 
+// Many directories, each of distinct long names of one basis ("long file name <d>-<n>.txt"),
+// listed one after the other in one run, as a walk through a large tree does: each alias must
+// not be one another directory gave to another name, which is one lookup however many
+// directories the run has read.
+void BM_AliasesAcrossDirectories(benchmark::State& state) {
+  const int directories = static_cast<int>(state.range(0)), files = 10;
+  static std::map<int, std::unique_ptr<testing_support::TempTree>> trees;
+  auto& tree = trees[directories];
+  if (!tree) {
+    tree = std::make_unique<testing_support::TempTree>();
+    for (int d = 0; d < directories; ++d) {
+      const std::string dir = tree->dir("d" + std::to_string(d));
+      for (int f = 0; f < files; ++f) {
+        const std::string name = "long file name " + std::to_string(d) + "-" + std::to_string(f);
+        int fd = ::open((dir + "/" + name + ".txt").c_str(), O_CREAT | O_WRONLY, 0644);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto m = std::make_unique<Machine>(tree->root());
+    state.ResumeTiming();
+    for (int d = 0; d < directories; ++d) {
+      if (search(*m->dos, "A:\\D" + std::to_string(d) + "\\*.*", SIZE_MAX) != files + 2u)
+        state.SkipWithError("entries missed");
+    }
+    state.PauseTiming();
+    m.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AliasesAcrossDirectories)
+    ->Arg(100)
+    ->Arg(400)
+    ->ArgName("directories")
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
