@@ -117,6 +117,7 @@ TEST(SortEntries, HeapFailureLeavesTheGroupAsItWas) {
     EXPECT_TRUE(f.host.script_done()) << heap;
     // " ヒープ領域が確保できませんでした。..."
     EXPECT_EQ(message.substr(0, 7), " \x83\x71\x81\x5b\x83\x76") << message;
+    if (heap == 0) continue;  // nothing could have been taken
     void* whole = dos::heap_alloc(f.p().dos, heap);
     EXPECT_NE(whole, nullptr) << "a block was kept after the failure, heap " << heap;
     dos::heap_free(f.p().dos, whole);

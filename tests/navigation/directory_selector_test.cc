@@ -235,9 +235,6 @@ TEST(SelectDirectory, MoreDirectoriesThanTheListHolds) {
   }
 }
 
-// Seven levels of eight characters are as deep as a directory can be listed; the eighth can
-// be walked into, shows its leading entries only, and ".." leads back. The choice line of a
-// 74-character path stays within row 2.
 // A directory that cannot be listed (here: gone by the time RET enters it) still offers ".."
 // and "." to go on from; the choice line fits a long path into row 2.
 TEST(SelectDirectory, ADirectoryThatCannotBeListed) {
