@@ -101,7 +101,11 @@ int set_file_time(Dos& dos, uint16_t handle, uint16_t time, uint16_t date) {
   return OK;
 }
 
-int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_path) {
+namespace {
+
+// 56h, and with replace a file moved onto an existing file in one step.
+int rename_or_replace(Dos& dos, const std::string& old_path, const std::string& new_path,
+                      bool replace) {
   pc98::note_activity(dos.machine);
   ResolvedPath from, to;
   ResolveOptions o;
@@ -112,10 +116,25 @@ int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_p
   if (!from.has_last || !to.has_last) return ERROR_ACCESS_DENIED;
   if (!from.exists) return ERROR_FILE_NOT_FOUND;
   if (dos.drives[from.drive].read_only) return ERROR_WRITE_PROTECT;
-  if (to.exists) return ERROR_ACCESS_DENIED;
+  if (to.exists && !replace) return ERROR_ACCESS_DENIED;
   std::string host = from.host_path();
   struct stat st {};
   if (lstat(host.c_str(), &st) != 0) return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
+  if (to.exists) {
+    const std::string target = to.host_path();
+    EntryInfo info;
+    if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+    if (!entry_info(target, to.last_host, dos.user, info))
+      return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
+    if (!info.is_regular || (info.attr & ATTR_READ_ONLY)) return ERROR_ACCESS_DENIED;
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && open_by_a_handle(dos.handles, old))
+      return ERROR_SHARING_VIOLATION;
+    const int error = ::rename(host.c_str(), target.c_str()) == 0 ? 0 : errno;
+    directory_changed(dos, from.host_parent);
+    directory_changed(dos, to.host_parent);
+    return error ? dos_error_of(error, ERROR_PATH_NOT_FOUND) : OK;
+  }
   // A directory is renamed where it is; it never moves to another parent.
   if (S_ISDIR(st.st_mode) && to.host_parent != from.host_parent) return ERROR_ACCESS_DENIED;
   std::string host_name;
@@ -130,33 +149,14 @@ int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_p
   return OK;
 }
 
+}  // namespace
+
+int rename_entry(Dos& dos, const std::string& old_path, const std::string& new_path) {
+  return rename_or_replace(dos, old_path, new_path, false);
+}
+
 int replace_entry(Dos& dos, const std::string& old_path, const std::string& new_path) {
-  pc98::note_activity(dos.machine);
-  ResolvedPath from, to;
-  ResolveOptions o;
-  if (int e = resolve_path(dos, old_path, o, from)) return e;
-  o.last_error = ERROR_PATH_NOT_FOUND;
-  if (int e = resolve_path(dos, new_path, o, to)) return e;
-  if (!to.exists) return rename_entry(dos, old_path, new_path);
-  if (from.drive != to.drive) return ERROR_NOT_SAME_DEVICE;
-  if (!from.has_last || !to.has_last) return ERROR_ACCESS_DENIED;
-  if (!from.exists) return ERROR_FILE_NOT_FOUND;
-  if (dos.drives[from.drive].read_only) return ERROR_WRITE_PROTECT;
-  const std::string host = from.host_path(), target = to.host_path();
-  struct stat source {
-  }, old{};
-  if (lstat(host.c_str(), &source) != 0) return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
-  if (S_ISDIR(source.st_mode)) return ERROR_ACCESS_DENIED;
-  EntryInfo info;
-  if (!entry_info(target, to.last_host, dos.user, info))
-    return dos_error_of(errno, ERROR_FILE_NOT_FOUND);
-  if (!info.is_regular || (info.attr & ATTR_READ_ONLY)) return ERROR_ACCESS_DENIED;
-  if (stat(target.c_str(), &old) == 0 && open_by_a_handle(dos.handles, old))
-    return ERROR_SHARING_VIOLATION;
-  const int error = ::rename(host.c_str(), target.c_str()) == 0 ? 0 : errno;
-  directory_changed(dos, from.host_parent);
-  directory_changed(dos, to.host_parent);
-  return error ? dos_error_of(error, ERROR_PATH_NOT_FOUND) : OK;
+  return rename_or_replace(dos, old_path, new_path, true);
 }
 
 }  // namespace dos
