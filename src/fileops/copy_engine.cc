@@ -96,6 +96,14 @@ CopyResult verified_blocks(Program& p, uint16_t source, uint16_t target, const V
   }
 }
 
+// Opens the source and makes the pending target; false when either cannot be had.
+bool open_both_ends(Program& p, const std::string& target, const std::string& source,
+                    const CopyOptions& options, DosFile& in, PendingTarget& out) {
+  return in.open(source, dos::OPEN_READ, options.source_memo) == dos::OK &&
+         out.create(target, options.target_memo, expected_length(p, in.handle(), options),
+                    in.handle()) == dos::OK;
+}
+
 }  // namespace
 
 TransferBlock::~TransferBlock() {
@@ -158,11 +166,8 @@ int64_t write_from_block(Program& p, uint16_t handle, const uint8_t* block, uint
 CopyResult copy_file_plain(Program& p, const std::string& target, const std::string& source,
                            const CopyOptions& options) {
   DosFile in(p.dos);
-  if (in.open(source, dos::OPEN_READ, options.source_memo) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options),
-                 in.handle()) != dos::OK)
-    return COPY_FAILED;
+  if (!open_both_ends(p, target, source, options, in, out)) return COPY_FAILED;
   {
     TransferBlock block(p.dos);
     acquire_transfer_block(p, block);
@@ -186,11 +191,8 @@ CopyResult copy_file_verified(Program& p, const std::string& target, const std::
                               const CopyOptions& options) {
   const VerifyBuffer buffer(p);
   DosFile in(p.dos);
-  if (in.open(source, dos::OPEN_READ, options.source_memo) != dos::OK) return COPY_FAILED;
   PendingTarget out(p.dos);
-  if (out.create(target, options.target_memo, expected_length(p, in.handle(), options),
-                 in.handle()) != dos::OK)
-    return COPY_FAILED;
+  if (!open_both_ends(p, target, source, options, in, out)) return COPY_FAILED;
   CopyResult result = verified_blocks(p, in.handle(), out.handle(), buffer, options.progress);
   if (result == COPY_OK && !copy_date_and_time(p, in.handle(), out.handle())) result = COPY_FAILED;
   // What was written stands under the target's name also after a failure, for the user to see.
