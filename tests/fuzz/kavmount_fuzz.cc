@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "fuzz_tree.h"
+#include "platform/dos/cp932.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_startup.h"
 #include "platform/dos/drive_table.h"
@@ -36,7 +37,10 @@ std::string written_out(const std::vector<MountSpec>& specs) {
     text += static_cast<char>('A' + s.drive);
     text += '=' + s.dir;
     if (s.read_only) text += ",ro";
-    if (!s.label.empty()) text += ",label=" + s.label;
+    // The label is held in Shift-JIS; KAVMOUNT gives it in the host's text.
+    std::string label;
+    if (!s.label.empty())
+      text += ",label=" + (dos::cp932_to_host(s.label, label) ? label : s.label);
     if (s.quota) text += ",quota=" + std::to_string(*s.quota);
     if (s.kind == Kind::SUBST) text += ",subst=" + s.true_prefix;
     if (s.kind == Kind::NETWORK) text += ",net=" + s.true_prefix;
