@@ -195,8 +195,14 @@ TEST(ExternalEndToEnd, BreaksInTheChildLeaveKavriRunning) {
   ASSERT_TRUE(s.wait_until([](const std::string& screen) { return has(screen, "hello"); }))
       << s.screen();
   s.send_keys({"C-c"});
-  s.send_keys({"q"});
-  ASSERT_TRUE(s.wait_until(listing)) << s.screen();
+  // The pager may drop what is typed while it takes the break: q again while it still runs
+  // (a q that reaches the listing is no command there).
+  int polls = 0;
+  ASSERT_TRUE(s.wait_until([&](const std::string& screen) {
+    if (listing(screen)) return true;
+    if (polls++ % 30 == 0 && s.display("#{pane_current_command}") == "less") s.send_keys({"q"});
+    return false;
+  })) << s.screen();
 
   s.send_keys({"!"});
   ASSERT_TRUE(s.wait_for("Type key EXIT to return.")) << s.screen();
